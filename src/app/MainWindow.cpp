@@ -1,0 +1,107 @@
+// The main window's activation step and the buttons that switch panels and start jobs.
+// Buttons never talk to the unit: they arrange panels and captions and write a start state.
+#include "app/Uflash.h"
+#include "forms/Errors.h"
+#include "serial/Serial.h"
+
+namespace vxf {
+
+void TForm1::FormActivate() {
+  if (activated_) return;  // the window can become active many times; this runs at the first
+  activated_ = true;
+  SetCaption(Caption() + " - Modems & Switches");
+  SetWindowState(TWindowState::wsMaximized);
+  for (TLabel* label : {&Label2, &Label4, &Label8, &Label15}) label->SetCaption("");
+  for (TLabel* label : {&Label2, &Label3, &Label11, &Label12, &Label13}) label->SetFontColor(clBlue);
+  for (TLabel* label : {&Label7, &Label22}) label->SetFontColor(clRed);
+  Label6.SetFontSize(13);
+  Label7.SetFontSize(12);
+  Label13.SetFontSize(11);
+  Label22.SetFontSize(11);
+  AppDir = programDirectory_;
+  HelpTopic = 1;
+  MainBox.Hide();
+  RunBox.Hide();
+  MainMode = true;
+  CaptureOn = false;
+  try {
+    LoadPortMemory();
+  } catch (const OperatorError& error) {
+    // Said once; the timer must still start, so the utility stays usable with the first items.
+    GetHost().ShowMessage(error.what(), MessageKind::mtError);
+    CommPortBox.SelectItem("1");
+    BaudRateBox.SelectItem("38400");
+    StartPort = CommPortBox.Text();
+  }
+  PollLimit = 8;
+  UploadState = 0;
+  Timer1.SetEnabled(true);
+}
+
+void TForm1::BtnCloseClick() {
+  if (CaptureOn) CloseCapture();
+  GetHost().CloseMainWindow();
+}
+
+void TForm1::BtnHelpClick() { GetHost().ShowHelp(HelpTopic); }
+
+void TForm1::Btn2UploadClick() {
+  MainMode = true;
+  int baud = StrToInt(BaudRateBox.Text());
+  // A number beyond 16 bits would wrap onto another rate; refuse it as the component would.
+  if (baud < 0 || baud > 0xFFFF) throw OperatorError("Baudrate is not valid");
+  UploadBaud = static_cast<std::uint16_t>(baud);
+  Label12.SetCaption("Opening Com Port...");
+  Label8.SetCaption("");
+  MainBox.Show();
+  MainBox.SetCaption("Main Software Upload");
+  OpeningBox.Hide();
+  RunBox.Hide();
+  HelpTopic = 3;
+  ChooserFilter = "Velmora Upload (.vxf)|*.vxf|Binary (.bin)|*.bin|Intel HEX (.h86)|*.h86|Intel HEX (.mcs)|*.mcs|";
+  UploadState = 5;
+}
+
+void TForm1::BtnBootClick() {
+  MainMode = false;
+  UploadBaud = 19200;
+  FUpHist.SetLines({"Opening Com Port " + CommPortBox.Text() + "..."});
+  FactoryBox.Show();
+  OpeningBox.Hide();
+  HelpTopic = 9;
+  Label1.SetCaption("");
+  Label16.SetCaption("");
+  Label19.SetCaption("");
+  UploadState = 5;
+}
+
+void TForm1::BtnRepeatUploadClick() {
+  BtnRepeatUpload.Hide();
+  BtnBackToStart.Hide();
+}
+
+void TForm1::BtnBackToStartClick() {
+  HelpTopic = 1;
+  Serial1.FlushRx();
+  Serial1.FlushTx();
+  RxText.clear();
+  BtnChooseFile.Hide();
+  BtnRepeatUpload.Hide();
+  BtnBackToStart.Hide();
+  FactoryBox.Hide();
+  MainBox.Hide();
+  OpeningBox.Show();
+  UploadState = 0;
+}
+
+void TForm1::BtnCableClick() {
+  if (MemoCable.Visible()) {
+    MemoCable.Hide();
+    BtnCable.SetCaption("Cable Detail");
+  } else {
+    MemoCable.Show();
+    BtnCable.SetCaption("Hide Detail");
+  }
+}
+
+}  // namespace vxf

@@ -1,0 +1,91 @@
+// States 5, 6, 9 and 10: both jobs begin by opening the port at UploadBaud and reporting it.
+#include "app/Uflash.h"
+#include "forms/Errors.h"
+
+namespace vxf {
+
+namespace {
+constexpr std::int16_t kPortWaitLimit = 20;  // ticks, about one second
+}
+
+bool TForm1::RunPortOpeningStep(std::int16_t state) {
+  switch (state) {
+    case 5: State5OpenPort(); return true;
+    case 6: State6WaitForPort(); return true;
+    case 9: State9FactoryPortFailed(); return true;
+    case 10: State10ReportPort(); return true;
+    default: return false;
+  }
+}
+
+void TForm1::State5OpenPort() {
+  // The port box is editable: check what it says before the port is touched.
+  int port = 0;
+  try {
+    port = StrToInt(CommPortBox.Text());
+  } catch (const ConvertError& error) {
+    AbandonPortOpening(error.what());
+    return;
+  }
+  if (port < 1 || port > 9) {
+    AbandonPortOpening("The Com port must be a number from 1 to 9");
+    return;
+  }
+  Serial1.SetBaudrate(UploadBaud);
+  if (Serial1.Baudrate() != UploadBaud) {
+    AbandonPortOpening("");  // the component has already said "Baudrate is not valid"
+    return;
+  }
+  Serial1.SetPort(static_cast<sPorts>(port));
+  Serial1.SetOpen(true);
+  Serial1.FlushRx();
+  Serial1.FlushTx();
+  RxText.clear();
+  PortWaitTicks = 0;
+  UploadState = 6;
+}
+
+void TForm1::State6WaitForPort() {
+  ++PortWaitTicks;
+  if (Serial1.Open()) {
+    Serial1.FlushRx();
+    RxText.clear();
+    UploadState = MainMode ? 10 : 541;
+  } else if (PortWaitTicks >= kPortWaitLimit) {
+    UploadState = MainMode ? 10 : 9;
+  }
+}
+
+void TForm1::State9FactoryPortFailed() {
+  FUpHist.Add("Com Port failed to open");
+  std::string reason = Serial1.LastErrorText();
+  if (!reason.empty()) FUpHist.Add(reason);
+  UploadState = 0;
+}
+
+void TForm1::State10ReportPort() {
+  std::string word = "did not";
+  if (Serial1.Open()) {
+    BtnChooseFile.Show();
+    try {
+      SavePortMemory();
+    } catch (const OperatorError& error) {
+      // The port is open and the job can go on; only the memory of it is lost.
+      GetHost().ShowMessage(error.what(), MessageKind::mtError);
+    }
+    word = "is";
+  } else {
+    Label8.SetCaption(Serial1.LastErrorText());
+  }
+  Label12.SetCaption("Port " + word + " open on Com " + std::to_string(Serial1.Port()) + " at " +
+                     std::to_string(Serial1.Baudrate()) + " baud");
+  Label10.Hide();
+  UploadState = 0;
+}
+
+void TForm1::AbandonPortOpening(std::string_view message) {
+  if (!message.empty()) GetHost().ShowMessage(message, MessageKind::mtError);
+  BtnBackToStartClick();
+}
+
+}  // namespace vxf

@@ -1,0 +1,64 @@
+#include "app/TextFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "forms/Errors.h"
+
+namespace vxf {
+
+namespace {
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<std::string> ReadTextLines(const std::string& path) {
+  FilePtr file(std::fopen(path.c_str(), "rb"));
+  if (!file) throw InOutError::FromErrno(errno);
+  std::vector<std::string> lines;
+  std::string line;
+  bool pending = false;  // a line has begun (so a last line without an end still counts)
+  bool afterCr = false;
+  int c;
+  while ((c = std::fgetc(file.get())) != EOF && c != 0x1A) {
+    if (c == '\n' && afterCr) {
+      afterCr = false;
+      continue;
+    }
+    afterCr = c == '\r';
+    if (c == '\r' || c == '\n') {
+      lines.push_back(std::move(line));
+      line.clear();
+      pending = false;
+    } else {
+      line.push_back(static_cast<char>(c));
+      pending = true;
+    }
+  }
+  if (std::ferror(file.get())) throw InOutError::FromErrno(errno ? errno : EIO);
+  if (pending) lines.push_back(std::move(line));
+  return lines;
+}
+
+void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
+  FilePtr file(std::fopen(path.c_str(), "wb"));
+  if (!file) throw InOutError::FromErrno(errno);
+  for (const std::string& line : lines) {
+    if (std::fputs(line.c_str(), file.get()) < 0 || std::fputs("\r\n", file.get()) < 0)
+      throw InOutError::FromErrno(errno ? errno : EIO);
+  }
+  std::FILE* raw = file.release();
+  if (std::fclose(raw) != 0) throw InOutError::FromErrno(errno ? errno : EIO);
+}
+
+}  // namespace vxf

@@ -1,0 +1,148 @@
+// The main window TForm1: its controls as the operator sees them, the job buttons, the sequencer
+// that carries every job one step per 50 ms tick, and the state the steps share. The member
+// functions are defined in the folder of the subsystem that owns them.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/ShortString.h"
+#include "serial/Serial.h"
+
+namespace vxf {
+
+class CommDriver;
+
+class TForm1 : public TForm {
+ public:
+  // appDirectory: where commsUP.txt and the job's own files live (ends with the separator).
+  TForm1(Host& host, CommDriver& driver, std::string appDirectory);
+  ~TForm1() override;
+
+  // ---- controls placed directly on the window ----
+  TImage Image1;
+  TLabel Label5;
+  TGroupBox OpeningBox;
+  // the opening panel
+  TLabel Label6, Label13, Label3;
+  TComboBox CommPortBox;
+  TLabel Label7;
+  TButton BtnCable;
+  TGroupBox GroupBox3;
+  TLabel Label21;
+  TButton BtnBoot;
+  TGroupBox GroupBox1;
+  TLabel Label9;
+  TComboBox BaudRateBox;
+  TLabel Label22;
+  TButton Btn2Upload;
+  TMemo MemoCable;  // last on the panel: it lies over the others when shown
+  // the software panel
+  TGroupBox MainBox;
+  TLabel Label12, Label8;
+  TGroupBox RunBox;
+  TLabel Label15, Label4, Label2;
+  TGauge Gauge;
+  TButton BtnStartRun;
+  TLabel Label10;
+  TButton BtnChooseFile;
+  // the factory panel
+  TGroupBox FactoryBox;
+  TLabel Label19, Label18;
+  TMemo FUpHist;
+  TLabel Label1, Label16;
+  TButton BtnGoOn;
+  // always present
+  TButton BtnRepeatUpload, BtnBackToStart, BtnCaptureFile;
+  TLabel Label11;
+  TButton BtnHelp, BtnClose;
+  TGroupBox GroupBox2;
+  TLabel Title1, Title2;
+  TMemo MemoBoot, MemoFlshCode;
+  TTimer Timer1;
+  TSerial Serial1;
+
+  // ---- handlers of the window ----
+  void FormActivate();
+  void BtnCloseClick();
+  void BtnHelpClick();
+  void Btn2UploadClick();
+  void BtnBootClick();
+  void BtnRepeatUploadClick();
+  void BtnBackToStartClick();
+  void BtnCableClick();
+
+  // ---- the sequencer ----
+  void Timer1Timer();
+
+  // ---- port memory ----
+  void LoadPortMemory();
+  void SavePortMemory();
+
+  // ---- state shared by the handlers and the steps ----
+  std::int16_t UploadState = 0;
+  bool MainMode = true;
+  std::uint16_t UploadBaud = 0;
+  std::int16_t PortWaitTicks = 0;
+  std::int16_t AttemptCount = 0;
+  std::int16_t PollCount = 0;
+  std::int16_t PollLimit = 0;
+  ShortString WaitText;
+  ShortString LastResponse;
+  ShortString RxText;
+  bool CaptureOn = false;
+  ShortString AppDir;
+  std::int16_t HelpTopic = 0;
+  ShortString StartPort;
+  // The file chooser's filter list, set by each Software Upload click.
+  std::string ChooserFilter;
+
+  // The one unit of operator-visible words for a job that stopped before it reached the unit
+  // (a port box that is not a number, a rate the component refuses): says it once and goes back
+  // to the opening panel so the operator can correct the choice.
+  void AbandonPortOpening(std::string_view message);
+
+  // ---- command and response exchange ----
+  void ReadMessage();
+  void Serial1Message(const ShortString& RxMessage);
+  void SendByte(std::uint8_t Value);
+  void SendCommand(std::string_view Address, std::string_view Command, bool WithAddress);
+  void SendHex(std::string_view HexText);
+  void IssueCommand(std::string_view Address, std::string_view Command, bool WithAddress);
+  ShortString GetLineCR(std::string_view Key, std::int16_t TimeoutState, std::int16_t NextState);
+  ShortString GetLineLF(std::string_view Key, std::int16_t TimeoutState, std::int16_t NextState);
+
+  // ---- capture log ----
+  void BtnCaptureFileClick();
+  void ToggleCapture();
+  void CloseCapture();
+  void CaptureWrite(std::string_view Text, std::string_view Tag);
+  // The 135 bytes of a block about to be sent, as three readable lines.
+  void CaptureBlockDump(const std::uint8_t (&block)[135]);
+  ShortString LastCaptureLine;
+
+ private:
+  void RunStep(std::int16_t state);
+  bool RunPortOpeningStep(std::int16_t state);
+  void State5OpenPort();
+  void State6WaitForPort();
+  void State9FactoryPortFailed();
+  void State10ReportPort();
+  void ReportPortMemoryFailure(const std::exception& error);
+  // The plain words of the last failed opening (device, permission), for the status line.
+  void ShowPortFailureReason(TLabel& label);
+
+  ShortString GetLine(std::string_view Key, char lineEnd, std::int16_t TimeoutState, std::int16_t NextState);
+  void CaptureFailed(const std::string& reason);
+
+  std::string programDirectory_;
+  std::FILE* captureFile_ = nullptr;
+  bool activated_ = false;
+  bool inTick_ = false;
+  bool portMemoryFailureShown_ = false;
+};
+
+}  // namespace vxf

@@ -1,0 +1,42 @@
+// A form: the root control of a window, its host, and the one place where handlers run, so that
+// an operator error abandons the handler and is shown in a message box.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "forms/Controls.h"
+#include "forms/Host.h"
+
+namespace vxf {
+
+enum class TWindowState { wsNormal, wsMaximized };
+
+class TForm : public TControl {
+ public:
+  TForm(std::string name, Host& host, int clientWidth, int clientHeight, std::string_view caption);
+
+  Host& GetHost() { return host_; }
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState state);
+
+  // Runs a handler or a step; an OperatorError abandons it and is shown in an error box.
+  // Returns false when it was abandoned.
+  bool Dispatch(const std::function<void()>& handler);
+
+  // Every control of the form, parents before children.
+  std::vector<TControl*> AllControls();
+  TControl* FindControl(std::string_view name);
+
+  // The window became the active one (the binding calls it).
+  std::function<void()> OnActivate;
+  void Activate();
+
+  int ModalResult = 0;
+
+ private:
+  Host& host_;
+  TWindowState windowState_ = TWindowState::wsNormal;
+};
+
+}  // namespace vxf

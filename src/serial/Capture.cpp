@@ -1,0 +1,116 @@
+// The capture log Capture.txt in AppDir: a time-stamped trace of the traffic with the unit,
+// appended to across runs. Every writer goes through CaptureWrite.
+#include "serial/Capture.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app/Uflash.h"
+#include "forms/Errors.h"
+
+namespace vxf {
+
+namespace {
+
+std::string Cut(std::string text) {
+  if (text.size() > ShortString::kCapacity) text.resize(ShortString::kCapacity);
+  return text;
+}
+
+std::string ReplaceFirst(std::string text, char raw, std::string_view visible, int times) {
+  for (int i = 0; i < times; ++i) {
+    std::size_t at = text.find(raw);
+    if (at == std::string::npos) break;
+    text.replace(at, 1, visible);
+    text = Cut(std::move(text));
+  }
+  return text;
+}
+
+std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text.push_back(kDigits[bytes[i] >> 4]);
+    text.push_back(kDigits[bytes[i] & 0x0F]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string TidyCaptureText(std::string_view text) {
+  std::string s = Cut(std::string(text));
+  s = ReplaceFirst(std::move(s), '\n', "[lf]", 4);
+  s = ReplaceFirst(std::move(s), '\r', "[cr]", 6);
+  if (s.find("FAC=E ") != std::string::npos) return " Factory mode enabled";
+  if (s.find("FAC=D ") != std::string::npos) return " Factory mode disabled";
+  if (s.find("FAC=") != std::string::npos) return " Factory mode message accepted";
+  return s;
+}
+
+void TForm1::BtnCaptureFileClick() {
+  ToggleCapture();
+  BtnCaptureFile.SetCaption(CaptureOn ? "&Disable Capture File" : "&Enable Capture File");
+  Label11.SetCaption(CaptureOn ? "Enabled" : "Disabled");
+}
+
+void TForm1::ToggleCapture() {
+  if (CaptureOn) {
+    CloseCapture();
+    return;
+  }
+  std::string path = AppDir.str() + "Capture.txt";
+  captureFile_ = std::fopen(path.c_str(), "ab");
+  if (!captureFile_) {
+    CaptureFailed(InOutError::FromErrno(errno).what());
+    return;
+  }
+  CaptureOn = true;
+  if (std::fputs("[start]\r\n", captureFile_) < 0 || std::fflush(captureFile_) != 0)
+    CaptureFailed(InOutError::FromErrno(errno ? errno : EIO).what());
+}
+
+void TForm1::CloseCapture() {
+  CaptureOn = false;
+  if (!captureFile_) return;
+  std::FILE* file = captureFile_;
+  captureFile_ = nullptr;
+  if (std::fclose(file) != 0) CaptureFailed(InOutError::FromErrno(errno ? errno : EIO).what());
+}
+
+void TForm1::CaptureWrite(std::string_view Text, std::string_view Tag) {
+  if (!CaptureOn) return;
+  std::string line = TidyCaptureText(Cut(std::string(Tag) + std::string(Text)));
+  if (line.empty() || line == LastCaptureLine.view()) return;
+  std::string record = Cut(GetHost().LongTimeText(GetHost().Now()) + line) + "\r\n";
+  // Flushed line by line: the log is most wanted after something went wrong.
+  if (std::fputs(record.c_str(), captureFile_) < 0 || std::fflush(captureFile_) != 0) {
+    CaptureFailed(InOutError::FromErrno(errno ? errno : EIO).what());
+    return;
+  }
+  LastCaptureLine = line;
+}
+
+void TForm1::CaptureBlockDump(const std::uint8_t (&block)[135]) {
+  std::string address(reinterpret_cast<const char*>(block), 6);
+  CaptureWrite("  addr " + address + "  cksm " + HexBytes(&block[134], 1), "[info  ]");
+  CaptureWrite(HexBytes(&block[6], 64), "[B0-128]");
+  CaptureWrite(HexBytes(&block[70], 64), "[B128+ ]");
+}
+
+// A log that cannot be written is said once and switched off, with the button and label saying
+// so; the job that was writing to it goes on.
+void TForm1::CaptureFailed(const std::string& reason) {
+  CaptureOn = false;
+  if (captureFile_) {
+    std::fclose(captureFile_);
+    captureFile_ = nullptr;
+  }
+  BtnCaptureFile.SetCaption("&Enable Capture File");
+  Label11.SetCaption("Disabled");
+  GetHost().ShowMessage("Capture.txt could not be written: " + reason + ". Capture is switched off.",
+                        MessageKind::mtError);
+}
+
+}  // namespace vxf

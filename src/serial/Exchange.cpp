@@ -1,0 +1,95 @@
+// The layer between the sequencer's states and Serial1: received text in RxText, command lines
+// and raw bytes out, and reply lines cut out of RxText with a time-out counted in ticks.
+#include "serial/Exchange.h"
+
+#include "app/Uflash.h"
+#include "forms/Errors.h"
+
+namespace vxf {
+
+std::optional<LineCut> ExtractLine(std::string_view received, std::string_view key, char lineEnd) {
+  if (key.empty()) return std::nullopt;
+  std::size_t keyAt = received.find(key);
+  if (keyAt == std::string_view::npos) return std::nullopt;
+  std::size_t endInWindow = received.substr(keyAt, kLineWindow).find(lineEnd);
+  if (endInWindow == std::string_view::npos) return std::nullopt;
+  std::size_t lineLength = keyAt + endInWindow + 1;
+  return LineCut{std::string(received.substr(0, lineLength)),
+                 std::string(received.substr(lineLength, kLineWindow))};
+}
+
+std::uint16_t CharCode(std::string_view s) { return s.empty() ? 0 : static_cast<std::uint8_t>(s.front()); }
+
+namespace {
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace
+
+std::uint8_t HexPairValue(char high, char low) {
+  int h = HexDigitValue(high), l = HexDigitValue(low);
+  if (h < 0 || l < 0) throw ConvertError("'$" + std::string{high, low} + "' is not a valid integer value");
+  return static_cast<std::uint8_t>(h * 16 + l);
+}
+
+void TForm1::ReadMessage() {
+  ShortString chunk;
+  Serial1.ReadString(chunk);
+  RxText += chunk;
+  if (CaptureOn) CaptureWrite(RxText, "[in]");
+}
+
+void TForm1::Serial1Message(const ShortString& RxMessage) {
+  RxText = RxMessage;
+  if (CaptureOn) CaptureWrite(RxText, "[in]");
+}
+
+void TForm1::SendByte(std::uint8_t Value) { Serial1.WriteChar(Value); }
+
+void TForm1::SendCommand(std::string_view Address, std::string_view Command, bool WithAddress) {
+  RxText.clear();
+  ShortString line = WithAddress ? ShortString("<") + Address + "/" + Command : ShortString(Command);
+  line += '\r';
+  if (CaptureOn) CaptureWrite(line, "[out]");
+  for (char c : line.view()) SendByte(static_cast<std::uint8_t>(c));
+}
+
+void TForm1::SendHex(std::string_view HexText) {
+  if (HexText.empty()) return;
+  RxText.clear();
+  if (CaptureOn) CaptureWrite(HexText, "[out]");
+  for (std::size_t i = 0; i + 1 < HexText.size(); i += 2) SendByte(HexPairValue(HexText[i], HexText[i + 1]));
+}
+
+void TForm1::IssueCommand(std::string_view Address, std::string_view Command, bool WithAddress) {
+  SendCommand(Address, Command, WithAddress);
+  PollCount = 0;
+  ++UploadState;
+}
+
+ShortString TForm1::GetLine(std::string_view Key, char lineEnd, std::int16_t TimeoutState, std::int16_t NextState) {
+  ++PollCount;
+  // The limit is tested first: the poll that reaches it ends the wait even if the line is there.
+  if (PollCount >= PollLimit) {
+    UploadState = TimeoutState;
+    return {};
+  }
+  std::optional<LineCut> cut = ExtractLine(RxText, Key, lineEnd);
+  if (!cut) return {};
+  RxText = cut->rest;
+  UploadState = NextState;
+  return ShortString(cut->line);
+}
+
+ShortString TForm1::GetLineCR(std::string_view Key, std::int16_t TimeoutState, std::int16_t NextState) {
+  return GetLine(Key, '\r', TimeoutState, NextState);
+}
+
+ShortString TForm1::GetLineLF(std::string_view Key, std::int16_t TimeoutState, std::int16_t NextState) {
+  return GetLine(Key, '\n', TimeoutState, NextState);
+}
+
+}  // namespace vxf
