@@ -96,10 +96,11 @@ void TButton::Click() {
 }
 
 TComboBox::TComboBox(std::string name, TControl* parent, TBounds bounds, std::vector<std::string> items,
-                     int dropDownCount)
+                     int dropDownCount, bool editable)
     : TControl(ControlKind::ComboBox, std::move(name), parent, bounds),
       items_(std::move(items)),
-      dropDownCount_(dropDownCount) {}
+      dropDownCount_(dropDownCount),
+      editable_(editable) {}
 
 void TComboBox::SetItems(std::vector<std::string> items) {
   items_ = std::move(items);
@@ -118,12 +119,50 @@ void TComboBox::SelectItem(std::string_view text) {
   SetItemIndex(found == items_.end() ? -1 : static_cast<int>(found - items_.begin()));
 }
 
+void TComboBox::Pick(int index) {
+  SetItemIndex(index);
+  if (OnChange) OnChange();
+}
+
 void TComboBox::SetText(std::string_view text) {
   if (text == Caption()) return;
   auto found = std::find(items_.begin(), items_.end(), text);
   itemIndex_ = found == items_.end() ? -1 : static_cast<int>(found - items_.begin());
   SetCaption(text);
   if (OnChange) OnChange();
+}
+
+TEdit::TEdit(std::string name, TControl* parent, TBounds bounds)
+    : TControl(ControlKind::Edit, std::move(name), parent, bounds) {}
+
+void TEdit::SetText(std::string_view text) {
+  if (text == Caption()) return;
+  SetCaption(text);
+  if (OnChange) OnChange();
+}
+
+TListBox::TListBox(std::string name, TControl* parent, TBounds bounds, TColor background)
+    : TControl(ControlKind::ListBox, std::move(name), parent, bounds), background_(background) {}
+
+void TListBox::SetItems(std::vector<std::string> items, int itemIndex) {
+  items_ = std::move(items);
+  itemIndex_ = (itemIndex >= 0 && itemIndex < static_cast<int>(items_.size())) ? itemIndex : -1;
+  Changed();
+}
+
+void TListBox::Select(int index) {
+  itemIndex_ = (index >= 0 && index < static_cast<int>(items_.size())) ? index : -1;
+  Changed();
+  if (OnClick) OnClick();
+}
+
+void TListBox::DoubleClick() {
+  if (!OnDblClick) return;
+  if (TForm* form = Form()) {
+    form->Dispatch(OnDblClick);
+  } else {
+    OnDblClick();
+  }
 }
 
 TMemo::TMemo(std::string name, TControl* parent, TBounds bounds, std::vector<std::string> lines,

@@ -134,7 +134,9 @@ class TButton : public TControl {
 class TComboBox : public TControl {
  public:
   TComboBox(std::string name, TControl* parent, TBounds bounds, std::vector<std::string> items,
-            int dropDownCount = 8);
+            int dropDownCount = 8, bool editable = true);
+  // An editable box takes typed text; a fixed one only picks from its items.
+  bool Editable() const { return editable_; }
   const std::vector<std::string>& Items() const { return items_; }
   void SetItems(std::vector<std::string> items);
   int DropDownCount() const { return dropDownCount_; }
@@ -146,12 +148,45 @@ class TComboBox : public TControl {
   const std::string& Text() const { return Caption(); }
   // The operator typed into the box.
   void SetText(std::string_view text);
+  // The operator picked an item from the list.
+  void Pick(int index);
   std::function<void()> OnChange;
 
  private:
   std::vector<std::string> items_;
   int dropDownCount_;
+  bool editable_;
   int itemIndex_ = -1;
+};
+
+// A one-line edit box; its text is the caption.
+class TEdit : public TControl {
+ public:
+  TEdit(std::string name, TControl* parent, TBounds bounds);
+  const std::string& Text() const { return Caption(); }
+  // The text changed (typed by the operator or set by a linked control): OnChange runs.
+  void SetText(std::string_view text);
+  std::function<void()> OnChange;
+};
+
+// A list of lines of which one can be selected; a double click acts on it.
+class TListBox : public TControl {
+ public:
+  TListBox(std::string name, TControl* parent, TBounds bounds, TColor background = clWhite);
+  const std::vector<std::string>& Items() const { return items_; }
+  void SetItems(std::vector<std::string> items, int itemIndex = -1);
+  int ItemIndex() const { return itemIndex_; }
+  TColor Background() const { return background_; }
+  // The operator selected a line (-1: none); OnClick runs.
+  void Select(int index);
+  void DoubleClick();
+  std::function<void()> OnClick;
+  std::function<void()> OnDblClick;
+
+ private:
+  std::vector<std::string> items_;
+  int itemIndex_ = -1;
+  TColor background_;
 };
 
 enum class TScrollStyle { ssNone, ssVertical };

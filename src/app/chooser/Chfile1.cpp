@@ -1,0 +1,219 @@
+#include "app/chooser/Chfile1.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "app/TextFile.h"
+#include "forms/Errors.h"
+
+namespace fs = std::filesystem;
+
+namespace vxf {
+
+namespace {
+
+TFont SystemFont() { return TFont{"System", 13, clBlack, 0}; }
+
+bool IsDirectory(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::is_directory(path, error);
+}
+
+// Without the trailing separator, except for the root itself.
+std::string Normalised(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+bool MatchesMask(std::string_view name, std::string_view mask) {
+  std::size_t n = 0, m = 0, starAt = std::string_view::npos, matchAt = 0;
+  auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  while (n < name.size()) {
+    if (m < mask.size() && (mask[m] == '?' || same(mask[m], name[n]))) {
+      ++n;
+      ++m;
+    } else if (m < mask.size() && mask[m] == '*') {
+      starAt = m++;
+      matchAt = n;
+    } else if (starAt != std::string_view::npos) {
+      m = starAt + 1;
+      n = ++matchAt;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+TForm2::TForm2(Host& host, std::string settingsPath, std::string homeDirectory)
+    : TForm("Form2", host, 488, 364, "Select a File Name"),
+      GroupBox1("GroupBox1", this, {35, 7, 422, 305}),
+      Label4("Label4", &GroupBox1, {32, 24, 121, 19}, "File Name:"),
+      FileNameBox("FileNameBox", &GroupBox1, {32, 48, 145, 24}),
+      FileListBox1("FileListBox1", &GroupBox1, {32, 96, 145, 113}),
+      Label2("Label2", &GroupBox1, {224, 40, 97, 19}, "Directories:"),
+      CurDirLbl("CurDirLbl", &GroupBox1, {224, 64, 118, 19}, ""),
+      DirectoryListBox1("DirectoryListBox1", &GroupBox1, {224, 96, 145, 113}, clWhite),
+      Label6("Label6", &GroupBox1, {211, 212, 178, 14}, "Double click to change directory"),
+      Label1("Label1", &GroupBox1, {211, 232, 134, 19}, "Drive:"),
+      DriveComboBox1("DriveComboBox1", &GroupBox1, {211, 256, 198, 22}, {"/"}, 8, false),
+      Label5("Label5", &GroupBox1, {20, 232, 85, 19}, "File Type:"),
+      FilterComboBox1("FilterComboBox1", &GroupBox1, {20, 256, 169, 24}, {}, 8, false),
+      BtnOK("BtnOK", this, {123, 322, 89, 33}, "OK", TButtonKind::bkOK),
+      BtnCancel("BtnCancel", this, {250, 322, 89, 33}, "Cancel", TButtonKind::bkCancel),
+      settingsPath_(std::move(settingsPath)),
+      homeDirectory_(std::move(homeDirectory)) {
+  SetFont(SystemFont());
+  for (TControl* control : AllControls()) control->SetFont(SystemFont());
+  Label6.SetFont(TFont{"Arial", 12, clBlack, 0});
+  DriveComboBox1.SetItemIndex(0);
+
+  FileNameBox.OnChange = [this] { FileNameBoxChange(); };
+  FileListBox1.OnClick = [this] {
+    int index = FileListBox1.ItemIndex();
+    FileNameBox.SetText(index >= 0 ? FileListBox1.Items()[index]
+                                   : (masks_.empty() ? std::string() : masks_[std::max(0, FilterComboBox1.ItemIndex())]));
+  };
+  FileListBox1.OnDblClick = [this] { BtnOKClick(); };
+  DirectoryListBox1.OnDblClick = [this] {
+    int index = DirectoryListBox1.ItemIndex();
+    if (index >= 0) SetDirectory(directoryPaths_[index]);
+  };
+  FilterComboBox1.OnChange = [this] { ListFiles(); };
+  BtnOK.OnClick = [this] { BtnOKClick(); };
+  BtnCancel.OnClick = [this] { BtnCancelClick(); };
+  FormCreate();
+}
+
+void TForm2::FormCreate() {
+  SetBounds({160, 97, Bounds().Width, Bounds().Height});
+  BtnOK.Hide();
+  SetDirectory(ReadDataFilesDir());
+}
+
+std::string TForm2::ReadDataFilesDir() {
+  if (!FileExists(settingsPath_)) return homeDirectory_;
+  std::vector<std::string> lines;
+  try {
+    lines = ReadTextLines(settingsPath_);
+  } catch (const OperatorError&) {
+    return homeDirectory_;  // an unreadable memory only costs the operator a few clicks
+  }
+  std::string line = lines.empty() ? std::string() : ShortString(lines.front()).str();
+  return IsDirectory(line) ? Normalised(line) : homeDirectory_;
+}
+
+void TForm2::SaveDataFilesDir() {
+  std::error_code ignored;  // a missing settings directory is made; a failure shows in the write
+  fs::create_directories(fs::path(settingsPath_).parent_path(), ignored);
+  WriteTextLines(settingsPath_, {directory_});
+}
+
+void TForm2::SetFilter(std::string_view filter) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start < filter.size()) {
+    std::size_t bar = filter.find('|', start);
+    if (bar == std::string_view::npos) bar = filter.size();
+    parts.emplace_back(filter.substr(start, bar - start));
+    start = bar + 1;
+  }
+  std::vector<std::string> descriptions;
+  masks_.clear();
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+    descriptions.push_back(parts[i]);
+    masks_.push_back(parts[i + 1]);
+  }
+  FilterComboBox1.SetItems(std::move(descriptions));
+  FilterComboBox1.SetItemIndex(masks_.empty() ? -1 : 0);
+  ListFiles();
+}
+
+void TForm2::SetDirectory(const std::string& path) {
+  directory_ = Normalised(path);
+  CurDirLbl.SetCaption(directory_);
+  ListDirectories();
+  ListFiles();
+}
+
+void TForm2::Refresh() { SetDirectory(directory_); }
+
+void TForm2::ListDirectories() {
+  std::vector<std::string> lines;
+  directoryPaths_.clear();
+  fs::path current(directory_);
+  std::vector<fs::path> ancestors;
+  for (fs::path p = current; !p.empty(); p = p.parent_path()) {
+    ancestors.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  std::reverse(ancestors.begin(), ancestors.end());
+  std::string indent;
+  for (const fs::path& p : ancestors) {
+    std::string name = p == p.root_path() ? p.string() : p.filename().string();
+    lines.push_back(indent + name);
+    directoryPaths_.push_back(p.string());
+    indent += "  ";
+  }
+  int currentIndex = static_cast<int>(lines.size()) - 1;
+  std::vector<std::string> children;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(current, fs::directory_options::skip_permission_denied, error)) {
+    std::string name = entry.path().filename().string();
+    std::error_code typeError;
+    if (!name.empty() && name[0] != '.' && entry.is_directory(typeError)) children.push_back(name);
+  }
+  std::sort(children.begin(), children.end());
+  for (const std::string& child : children) {
+    lines.push_back(indent + child);
+    directoryPaths_.push_back((current / child).string());
+  }
+  DirectoryListBox1.SetItems(std::move(lines), currentIndex);
+}
+
+void TForm2::ListFiles() {
+  std::string mask = masks_.empty() ? "*" : masks_[std::max(0, FilterComboBox1.ItemIndex())];
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory_, fs::directory_options::skip_permission_denied, error)) {
+    std::error_code typeError;
+    std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(typeError) && MatchesMask(name, mask)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  FileListBox1.SetItems(std::move(names));
+  FileNameBox.SetText(mask);
+}
+
+void TForm2::FileNameBoxChange() {
+  const std::string& text = FileNameBox.Text();
+  if (text.find('*') != std::string::npos) return;
+  BtnOK.SetVisible(!text.empty());
+}
+
+std::string TForm2::ChosenPath() const {
+  const std::string& name = ChosenName.str();
+  if (name.empty() || name.front() == '/') return name;
+  return directory_ + (directory_ == "/" ? "" : "/") + name;
+}
+
+void TForm2::BtnOKClick() {
+  ChosenName = FileNameBox.Text();
+  if (ChosenName.view().find('*') == std::string_view::npos && FileExists(ChosenPath())) {
+    ModalResult = 1;
+    SaveDataFilesDir();  // a failure is shown, but the file stays accepted
+  } else {
+    ModalResult = 2;
+  }
+}
+
+void TForm2::BtnCancelClick() { ModalResult = 2; }
+
+}  // namespace vxf
