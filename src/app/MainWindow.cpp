@@ -58,7 +58,7 @@ void TForm1::Btn2UploadClick() {
   OpeningBox.Hide();
   RunBox.Hide();
   HelpTopic = 3;
-  ChooserFilter = "Velmora Upload (.vxf)|*.vxf|Binary (.bin)|*.bin|Intel HEX (.h86)|*.h86|Intel HEX (.mcs)|*.mcs|";
+  if (Form2) Form2->SetFilter("Velmora Upload (.vxf)|*.vxf|Binary (.bin)|*.bin|Intel HEX (.h86)|*.h86|Intel HEX (.mcs)|*.mcs|");
   UploadState = 5;
 }
 
@@ -78,6 +78,7 @@ void TForm1::BtnBootClick() {
 void TForm1::BtnRepeatUploadClick() {
   BtnRepeatUpload.Hide();
   BtnBackToStart.Hide();
+  OpenBlockFileReady();
 }
 
 void TForm1::BtnBackToStartClick() {

@@ -25,10 +25,15 @@ void TForm1::RunStep(std::int16_t state) {
   bool completed = Dispatch([&] {
     // Each subsystem owns its states; a state no subsystem knows has no step.
     if (RunPortOpeningStep(state)) return;
+    if (RunPreparationStep(state)) return;
+    if (RunSoftwareUploadStep(state)) return;
+    if (RunVerificationStep(state)) return;
+    if (RunBootstrapStep(state)) return;
+    if (RunFlashCodeStep(state)) return;
   });
   // A step abandoned by a file or conversion error has said so in its message box; running it
   // again every 50 ms would repeat the box without end, so the job stops there.
-  if (!completed && UploadState == state) UploadState = 0;
+  if (!completed) UploadState = 0;
 }
 
 }  // namespace vxf

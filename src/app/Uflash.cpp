@@ -129,6 +129,9 @@ TForm1::TForm1(Host& host, CommDriver& driver, std::string appDirectory)
   BtnBackToStart.OnClick = [this] { BtnBackToStartClick(); };
   BtnCable.OnClick = [this] { BtnCableClick(); };
   BtnCaptureFile.OnClick = [this] { BtnCaptureFileClick(); };
+  BtnChooseFile.OnClick = [this] { BtnChooseFileClick(); };
+  BtnStartRun.OnClick = [this] { BtnStartRunClick(); };
+  BtnGoOn.OnClick = [this] { BtnGoOnClick(); };
 }
 
 // Closing the window by any means closes the capture log, so its last lines are on disk.

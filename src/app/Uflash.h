@@ -5,11 +5,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/ShortString.h"
+#include "app/chooser/Chfile1.h"
+#include "image/BlockFile.h"
+#include "image/ImageFile.h"
 #include "serial/Serial.h"
 
 namespace vxf {
@@ -97,8 +102,9 @@ class TForm1 : public TForm {
   ShortString AppDir;
   std::int16_t HelpTopic = 0;
   ShortString StartPort;
-  // The file chooser's filter list, set by each Software Upload click.
-  std::string ChooserFilter;
+  // The file chooser, created once at start-up and attached before the window is shown.
+  TForm2* Form2 = nullptr;
+  void AttachChooser(TForm2& chooser) { Form2 = &chooser; }
 
   // The one unit of operator-visible words for a job that stopped before it reached the unit
   // (a port box that is not a number, a rate the component refuses): says it once and goes back
@@ -115,18 +121,72 @@ class TForm1 : public TForm {
   ShortString GetLineCR(std::string_view Key, std::int16_t TimeoutState, std::int16_t NextState);
   ShortString GetLineLF(std::string_view Key, std::int16_t TimeoutState, std::int16_t NextState);
 
+  // ---- preparing the file to upload ----
+  void BtnChooseFileClick();
+  void PrepareInputFile();
+  void OpenBlockFileReady();
+  std::string UploadTimeEstimate();
+  ShortString SourceFileName, FileExt, BaseName, BinFileName, BlockFileName, ImageChecksumText;
+  // The directory the chooser showed: bare file names refer to it.
+  std::string CurrentDirectory;
+  // Records in the block file; a full 4 MiB image has 32768, one more than 16 signed bits hold.
+  std::int32_t BlockCount = 0;
+  ImageFile Image;
+  BlockFile Blocks;
+
+  // ---- the software upload ----
+  void BtnStartRunClick();
+  void SendBlock();
+  void SendNextBlock();
+  std::int32_t BlockIndex = 0;
+  TimeOfDay StartTime;
+  // The block file's trailer; none when the file ends without a whole one.
+  std::optional<std::string> FileChecksum;
+  ShortString UnitChecksum;
+  std::int16_t RebootTicks = 0;
+
+  // ---- the factory bootstrap upload ----
+  void BtnGoOnClick();
+  std::uint8_t PrepareBootLine();
+  std::int16_t BadReplyCount = 0;
+  std::int16_t LineNumber = 0;
+  std::int16_t BootLineIndex = -1;
+  bool EndRecordSent = false;
+  std::uint8_t ExpectedReply = 0;
+  ShortString LineHex;
+
   // ---- capture log ----
   void BtnCaptureFileClick();
   void ToggleCapture();
   void CloseCapture();
   void CaptureWrite(std::string_view Text, std::string_view Tag);
   // The 135 bytes of a block about to be sent, as three readable lines.
-  void CaptureBlockDump(const std::uint8_t (&block)[135]);
+  void CaptureBlockDump(std::span<const std::uint8_t, 135> block);
   ShortString LastCaptureLine;
 
  private:
   void RunStep(std::int16_t state);
   bool RunPortOpeningStep(std::int16_t state);
+  bool RunPreparationStep(std::int16_t state);
+  bool RunSoftwareUploadStep(std::int16_t state);
+  bool RunVerificationStep(std::int16_t state);
+  bool RunBootstrapStep(std::int16_t state);
+  bool RunFlashCodeStep(std::int16_t state);
+  void ShowJumperInstructions();
+  void RunBootLineLoop();
+  void DiscardPendingInput();
+  void FactoryFileStep(const std::function<void()>& step);
+  void ShowFactoryCompletion();
+  // A relative file name taken in CurrentDirectory.
+  std::string FilePath(const ShortString& name) const;
+  void RunConversionStep(const std::function<void()>& step);
+  void ShowReadyPanel();
+  void ShowTimeoutReport();
+  void ShowHaltReport();
+  void ReadFailureStopsTransfer(const std::function<void()>& step);
+  void CompleteTransfer();
+  void CompareChecksums();
+  void ShowFinalReport();
   void State5OpenPort();
   void State6WaitForPort();
   void State9FactoryPortFailed();

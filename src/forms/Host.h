@@ -40,6 +40,8 @@ class Host {
   // The local time of day, and its text in the user's long time format.
   virtual TimeOfDay Now() = 0;
   virtual std::string LongTimeText(const TimeOfDay& time) = 0;
+  // The decimal separator of the user's regional settings.
+  virtual char DecimalSeparator() { return '.'; }
 };
 
 }  // namespace vxf

@@ -92,8 +92,8 @@ void TForm1::CaptureWrite(std::string_view Text, std::string_view Tag) {
   LastCaptureLine = line;
 }
 
-void TForm1::CaptureBlockDump(const std::uint8_t (&block)[135]) {
-  std::string address(reinterpret_cast<const char*>(block), 6);
+void TForm1::CaptureBlockDump(std::span<const std::uint8_t, 135> block) {
+  std::string address(reinterpret_cast<const char*>(block.data()), 6);
   CaptureWrite("  addr " + address + "  cksm " + HexBytes(&block[134], 1), "[info  ]");
   CaptureWrite(HexBytes(&block[6], 64), "[B0-128]");
   CaptureWrite(HexBytes(&block[70], 64), "[B128+ ]");

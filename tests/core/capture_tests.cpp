@@ -65,8 +65,8 @@ TEST_F(CaptureTest, CommandsAndReceivesAreCaptured) {
 }
 
 TEST_F(CaptureTest, ABlockDumpShowsAddressChecksumAndBothHalves) {
-  std::uint8_t block[135];
-  std::memcpy(block, "000080", 6);
+  std::array<std::uint8_t, 135> block{};
+  std::memcpy(block.data(), "000080", 6);
   for (int i = 0; i < 128; ++i) block[6 + i] = static_cast<std::uint8_t>(i);
   block[134] = 0x3F;
   form->CaptureBlockDump(block);

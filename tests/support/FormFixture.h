@@ -18,6 +18,7 @@ class FormFixture : public ::testing::Test {
   FakeHost host;
   FakeCommDriver driver{host};
   TempDir dir;
+  std::unique_ptr<TForm2> chooser;
   std::unique_ptr<TForm1> form;
 
   void SetUp() override { CreateForm(); }
@@ -25,7 +26,9 @@ class FormFixture : public ::testing::Test {
   // A new window on the same AppDir (a restart of the utility).
   void CreateForm() {
     form.reset();
+    chooser = std::make_unique<TForm2>(host, dir.path() + "/config/VXFflash.set", dir.path());
     form = std::make_unique<TForm1>(host, driver, dir.path() + "/");
+    form->AttachChooser(*chooser);
     form->Activate();
   }
 
@@ -39,6 +42,23 @@ class FormFixture : public ::testing::Test {
   }
 
   std::string AppFile(const std::string& name) const { return dir.path() + "/" + name; }
+
+  // The operator answers the chooser by typing `name` (relative to the chooser's directory)
+  // and clicking OK.
+  void AnswerChooserWith(const std::string& name) {
+    host.onShowModal = [name](TForm& shown) {
+      auto& dialog = static_cast<TForm2&>(shown);
+      dialog.FileNameBox.SetText(name);
+      dialog.BtnOK.Click();
+      return dialog.ModalResult;
+    };
+  }
+
+  // Software Upload with the port opened: the window shows "Choose File".
+  void OpenSoftwarePanel() {
+    form->Btn2Upload.Click();
+    Tick(3);
+  }
 };
 
 }  // namespace vxf::testing

@@ -1,0 +1,13 @@
+# The image conversion units that stand on their own (no main window), for programs that build
+# them with flags of their own: the benchmark (always optimised) and the fuzz targets
+# (instrumented).
+set(VXF_IMAGE_CONVERSION_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BinaryFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BlockFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HexLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HexLineSource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HexText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HexToImage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageToBlocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../forms/Errors.cpp)

@@ -1,0 +1,190 @@
+#include "platform/PosixCommDriver.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/ArbitraryBaudRate.h"
+#include "platform/LineErrors.h"
+#include "platform/LineSettings.h"
+#include "platform/OpenFailure.h"
+#include "platform/Paths.h"
+#include "platform/PosixCommDriverPort.h"
+
+namespace vxf {
+namespace {
+
+// 1 to 9 for "COM1" to "COM9" in any letter case, 0 for anything else.
+int ComNumber(const std::string& name) {
+  if (name.size() != 4) return 0;
+  for (int i = 0; i < 3; ++i)
+    if ((name[i] | 0x20) != "com"[i]) return 0;
+  return name[3] >= '1' && name[3] <= '9' ? name[3] - '0' : 0;
+}
+
+std::string ComText(int port) { return "COM " + std::to_string(port); }
+
+// The group to join for access to the device; serial devices belong to dialout on most systems.
+std::string DeviceGroup(const std::string& device) {
+  struct stat info {};
+  if (::stat(device.c_str(), &info) == 0 && info.st_gid != 0)
+    if (const group* entry = ::getgrgid(info.st_gid); entry != nullptr && entry->gr_name != nullptr)
+      return entry->gr_name;
+  return "dialout";
+}
+
+}  // namespace
+
+PosixCommDriver::PosixCommDriver(DescriptorWatcher& watcher)
+    : PosixCommDriver(watcher, PortMap(ConfigDirectory())) {}
+
+PosixCommDriver::PosixCommDriver(DescriptorWatcher& watcher, PortMap portMap)
+    : watcher_(watcher), portMap_(std::move(portMap)) {}
+
+PosixCommDriver::~PosixCommDriver() {
+  for (int id = 0; id < kPortCount; ++id)
+    if (ports_[id]) CloseComm(id);
+}
+
+PosixCommDriver::Port* PosixCommDriver::Find(int id) {
+  return id >= 0 && id < kPortCount ? ports_[id].get() : nullptr;
+}
+
+int PosixCommDriver::RefusedId(int id) { return id >= 0 && id < kPortCount ? IE_NOPEN : IE_BADID; }
+
+PosixCommDriver::Port* PosixCommDriver::FindOpening(int id, std::uint64_t opening) {
+  Port* port = Find(id);
+  return port != nullptr && port->opening == opening ? port : nullptr;
+}
+
+int PosixCommDriver::OpenFailed(int error, const std::string& device, int port) {
+  OpenFailure failure = DescribeOpenFailure(error, device, port, portMap_.FilePath(), DeviceGroup(device));
+  lastError_ = std::move(failure.text);
+  return failure.code;
+}
+
+int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSize*/,
+                              std::uint16_t txQueueSize) {
+  lastError_.clear();
+  const int number = ComNumber(name);
+  if (number == 0) {
+    lastError_ = "\"" + name + "\" is not a port name: the ports are COM1 to COM9";
+    return IE_BADID;
+  }
+  const int id = number - 1;
+  const std::string device = portMap_.DevicePath(number);
+  if (ports_[id]) {
+    lastError_ = ComText(number) + " is already open (" + ports_[id]->device + ")";
+    return IE_OPEN;
+  }
+  const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return OpenFailed(errno, device, number);
+  auto fail = [&](int error) {
+    ::close(fd);
+    return OpenFailed(error, device, number);
+  };
+
+  termios terminal{};
+  if (::tcgetattr(fd, &terminal) != 0) return fail(errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail(errno);
+  for (const auto& other : ports_)
+    if (other && other->deviceNumber == info.st_rdev) {
+      ::close(fd);
+      lastError_ = device + " (" + ComText(number) + ") is already open as " + ComText(other->number);
+      return IE_OPEN;
+    }
+  // TIOCEXCL turns away later opens by other users' programs, but not by root; the lock turns
+  // away every program that takes it too, root or not.
+  if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
+    ::ioctl(fd, TIOCNXCL);
+    return fail(error);
+  }
+  ::cfmakeraw(&terminal);
+  terminal.c_cflag |= CLOCAL | CREAD;
+  terminal.c_cc[VMIN] = 0;
+  terminal.c_cc[VTIME] = 0;
+  terminal.c_cflag &= ~CIBAUD;
+  ::cfsetispeed(&terminal, B9600);
+  ::cfsetospeed(&terminal, B9600);
+  if (::tcsetattr(fd, TCSANOW, &terminal) != 0) {
+    int error = errno;
+    ::ioctl(fd, TIOCNXCL);
+    return fail(error);
+  }
+  // A port starts with empty queues, as freshly allocated ones would be.
+  ::tcflush(fd, TCIOFLUSH);
+
+  auto port = std::make_unique<Port>();
+  port->fd = fd;
+  port->number = number;
+  port->device = device;
+  port->deviceNumber = info.st_rdev;
+  port->opening = nextOpening_++;
+  port->txQueueSize = txQueueSize;
+  port->lineErrorCounts = ReadLineErrorCounts(fd);
+  ports_[id] = std::move(port);
+  return id;
+}
+
+int PosixCommDriver::CloseComm(int id) {
+  Port* port = Find(id);
+  if (port == nullptr) return RefusedId(id);
+  watcher_.Unwatch(port->fd);
+  // One last try for bytes still held here; waiting for room is not an option at this point.
+  if (!port->hungUp && !port->pending.empty()) {
+    [[maybe_unused]] ssize_t ignored = ::write(port->fd, port->pending.data(), port->pending.size());
+  }
+  // The exclusive flag belongs to the terminal, not to this descriptor: left set, it would keep
+  // turning away opens for as long as anyone else holds the device open.
+  ::ioctl(port->fd, TIOCNXCL);
+  ::close(port->fd);
+  ports_[id].reset();
+  return 0;
+}
+
+int PosixCommDriver::SetCommState(const DCB& dcb) {
+  lastError_.clear();
+  Port* port = Find(dcb.Id);
+  if (port == nullptr) {
+    lastError_ = "No port is open with id " + std::to_string(dcb.Id);
+    return RefusedId(dcb.Id);
+  }
+  const std::string which = port->device + " (" + ComText(port->number) + ")";
+  termios terminal{};
+  if (::tcgetattr(port->fd, &terminal) != 0) {
+    lastError_ = "The line settings of " + which + " cannot be read (" + std::strerror(errno) + ")";
+    return IE_HARDWARE;
+  }
+  LineSettings settings = ApplyControlBlock(dcb, terminal);
+  if (settings.error != 0) {
+    lastError_ = ComText(port->number) + ": " + settings.problem;
+    return settings.error;
+  }
+  if (::tcsetattr(port->fd, TCSANOW, &terminal) != 0) {
+    lastError_ = "The line settings cannot be applied to " + which + " (" + std::strerror(errno) + ")";
+    return IE_HARDWARE;
+  }
+  if (settings.needsArbitraryRate && !SetArbitraryBaudRate(port->fd, settings.rate)) {
+    lastError_ =
+        which + " cannot run at " + std::to_string(settings.rate) + " baud (" + std::strerror(errno) + ")";
+    return IE_BAUDRATE;
+  }
+  return 0;
+}
+
+}  // namespace vxf

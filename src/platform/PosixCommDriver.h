@@ -1,0 +1,79 @@
+// The communications driver for real ports on POSIX systems. COM1 to COM9 are terminal devices
+// (serial ports, USB adapters, pseudo-terminals) found through the port map, opened exclusively,
+// set up with termios, read and written without blocking; received data and a drained transmit
+// queue are reported through the message loop's descriptor watching.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/DescriptorWatcher.h"
+#include "platform/PortMap.h"
+#include "serial/CommDriver.h"
+
+namespace vxf {
+
+class PosixCommDriver final : public CommDriver {
+ public:
+  // Line errors beyond the receive errors: the transmit queue was full, so WriteComm took only
+  // part of the bytes; the device failed or went away (an unplugged adapter, the other end of a
+  // pseudo-terminal closed), which stays reported until the port is closed.
+  static constexpr std::uint16_t CE_TXFULL = 0x0100, CE_IOE = 0x0400;
+
+  // The user's port map, from the config directory.
+  explicit PosixCommDriver(DescriptorWatcher& watcher);
+  PosixCommDriver(DescriptorWatcher& watcher, PortMap portMap);
+  // Closes every port still open.
+  ~PosixCommDriver() override;
+  PosixCommDriver(const PosixCommDriver&) = delete;
+  PosixCommDriver& operator=(const PosixCommDriver&) = delete;
+
+  // The id of COMn is n - 1. The receive queue is the kernel's, so rxQueueSize is not used;
+  // txQueueSize bounds the bytes held here while the kernel's own transmit buffer is full.
+  int OpenComm(const std::string& name, std::uint16_t rxQueueSize, std::uint16_t txQueueSize) override;
+  int CloseComm(int id) override;
+  int SetCommState(const DCB& dcb) override;
+  // After a receive error it returns -1 and takes nothing until GetCommError has cleared the
+  // error; after a hang-up, until the port is closed.
+  int ReadComm(int id, std::uint8_t* buffer, int n) override;
+  // Takes what fits in the transmit queue and returns that count; a shortfall sets CE_TXFULL.
+  int WriteComm(int id, const std::uint8_t* buffer, int n) override;
+  int FlushComm(int id, int queue) override;
+  int GetCommError(int id, COMSTAT* status) override;
+  void SetCommEventMask(int id, std::uint16_t mask) override;
+  std::uint16_t GetCommEventMask(int id, std::uint16_t mask) override;
+  // Only CN_EVENT notifications are sent; the thresholds are not used. Received data is announced
+  // again on every pass of the loop while some is left, but a notification the target answers
+  // without reading pauses the next ones until its next call for this port.
+  bool EnableCommNotification(int id, CommNotifyTarget* target, int rxThreshold, int txThreshold) override;
+  std::string LastErrorText() const override { return lastError_; }
+
+  const PortMap& Ports() const { return portMap_; }
+
+ private:
+  struct Port;
+  static constexpr int kPortCount = 9;
+
+  static int RefusedId(int id);  // the result for an id that names no open port
+  Port* Find(int id);
+  // A port that is still the opening a loop callback was made for.
+  Port* FindOpening(int id, std::uint64_t opening);
+  int OpenFailed(int error, const std::string& device, int port);
+  void UpdateWatches(Port& port);
+  void OnReadable(int id, std::uint64_t opening);
+  void OnWritable(int id, std::uint64_t opening);
+  void SendPending(Port& port);
+  void NoteTransmitEmpty(Port& port);
+  void HangUp(Port& port);
+  void CollectLineErrors(Port& port);
+
+  DescriptorWatcher& watcher_;
+  PortMap portMap_;
+  std::array<std::unique_ptr<Port>, kPortCount> ports_;
+  std::uint64_t nextOpening_ = 1;
+  std::string lastError_;
+};
+
+}  // namespace vxf

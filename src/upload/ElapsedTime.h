@@ -1,0 +1,14 @@
+// How long an upload took, from two times of day.
+#pragma once
+
+#include <string>
+
+#include "forms/Host.h"
+
+namespace vxf {
+
+// "mm:ss" with the minutes running past 59 for a long upload; "unavailable" when `now` is not
+// later than `start` (the upload ran past midnight: only the time of day is kept).
+std::string ElapsedMinutesText(const TimeOfDay& start, const TimeOfDay& now);
+
+}  // namespace vxf

@@ -1,0 +1,115 @@
+// After "THANK YOU": the trailer's checksum, the restart wait, the release and checksum queries
+// to the restarted unit at 9600 baud, the comparison, and the report with the upload time.
+#include <cstdio>
+
+#include "app/Uflash.h"
+#include "upload/ElapsedTime.h"
+
+namespace vxf {
+
+namespace {
+constexpr std::int32_t kQueryFromBlocks = 2000;
+constexpr std::int16_t kRebootTicks = 90;
+constexpr std::int16_t kReleaseQueries = 20;
+}  // namespace
+
+bool TForm1::RunVerificationStep(std::int16_t state) {
+  switch (state) {
+    case 75:
+      CompleteTransfer();
+      return true;
+    case 76:
+      if (++RebootTicks >= kRebootTicks) {
+        PollLimit = 100;
+        Label4.SetCaption("Querying unit memory checksum ...");
+        AttemptCount = 0;
+        UploadState = 77;
+      }
+      return true;
+    case 77:
+      IssueCommand("0000", "SWR?", true);
+      ++AttemptCount;
+      return true;
+    case 78:
+      WaitText = "waiting for SWR=";
+      LastResponse = GetLineLF("SWR=", 77, 79);
+      if (UploadState == 77 && AttemptCount >= kReleaseQueries) UploadState = 99;
+      return true;
+    case 79:
+      IssueCommand("0000", "FCS?", true);
+      PollLimit = 200;
+      return true;
+    case 80:
+      WaitText = "waiting for FCS";
+      LastResponse = GetLineLF("FCS", 99, 81);
+      return true;
+    case 81:
+      CompareChecksums();
+      return true;
+    case 82:
+      ShowFinalReport();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TForm1::CompleteTransfer() {
+  if (!MainMode) {
+    UploadState = 599;
+    return;
+  }
+  Label2.SetCaption("");
+  Gauge.Hide();
+  FileChecksum = Blocks.ReadTrailer();
+  Label15.SetCaption("Software Upload complete");
+  Blocks.Close();
+  HelpTopic = 5;
+  if (BlockCount < kQueryFromBlocks) {
+    UploadState = 82;
+    return;
+  }
+  Label4.SetCaption("Unit re-booting, wait ...");
+  UploadState = 76;
+  RebootTicks = 0;
+  Serial1.SetBaudrate(9600);
+}
+
+void TForm1::CompareChecksums() {
+  std::string_view reply = LastResponse.view();
+  std::size_t main = reply.find("Main");
+  std::size_t from = main == std::string_view::npos ? 4 : main + 5;
+  UnitChecksum = from < reply.size() ? reply.substr(from, 4) : std::string_view();
+  Label12.SetCaption("Unit memory checksum: " + UnitChecksum.str());
+  if (!FileChecksum) {
+    // A file cut short has no trailer: there is nothing to compare the unit's sum with.
+    Label8.SetCaption("The upload file carries no checksum to compare");
+    Label8.SetFontColor(clBlack);
+    Label15.SetCaption("Upload not verified: no file checksum");
+    Label15.SetFontColor(clRed);
+  } else {
+    Label8.SetCaption("Upload file checksum: " + *FileChecksum);
+    Label8.SetFontColor(clBlack);
+    if (UnitChecksum == *FileChecksum) {
+      Label15.SetCaption("Checksums match, Upload successful");
+      Label15.SetFontColor(clGreen);
+    } else {
+      Label15.SetCaption("Checksums different, Upload failed");
+      Label15.SetFontColor(clRed);
+    }
+  }
+  UploadState = 82;
+}
+
+void TForm1::ShowFinalReport() {
+  BtnBackToStart.Show();
+  BtnRepeatUpload.Show();
+  Label10.SetFontSize(12);
+  Label10.SetFontColor(clBlue);
+  Label10.SetCaption("Program complete. <Go back to Start> or <Close>");
+  Label4.SetCaption("Upload time was " + ElapsedMinutesText(StartTime, GetHost().Now()) + " minutes");
+  Label4.SetFontColor(clBlack);
+  UploadState = 0;
+}
+
+}  // namespace vxf

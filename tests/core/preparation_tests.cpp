@@ -1,0 +1,188 @@
+// From "Choose File" to the ready panel: extensions, derived names, the conversion ticks with
+// their announcements, the block count and estimate, and failures that must not repeat.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "image/UploadEstimate.h"
+#include "support/FormFixture.h"
+#include "support/HexBuilder.h"
+
+namespace vxf::testing {
+namespace {
+
+class PreparationTest : public FormFixture {
+ protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    OpenSoftwarePanel();
+  }
+  void Choose(const std::string& name) {
+    AnswerChooserWith(name);
+    form->BtnChooseFile.Click();
+  }
+};
+
+TEST_F(PreparationTest, TheExtensionDecidesWhatHappens) {
+  struct Case {
+    std::string file;
+    std::int16_t state;
+    std::string ext, bin, blocks;
+  };
+  std::filesystem::create_directory(AppFile("fw.old"));
+  const Case cases[] = {
+      {"APP.H86", 104, "H86", "APP.BIN", "APP.VXF"},
+      {"app.h86", 104, "H86", "app.BIN", "app.VXF"},
+      {"Img.mcs", 104, "MCS", "Img.BIN", "Img.VXF"},
+      {"flat.bin", 123, "BIN", "flat.bin", "flat.VXF"},
+      {"readme.txt", 102, "TXT", "", ""},
+      {"noext", 102, "NOE", "", ""},
+      {"fw.old/APP.H86", 102, "OLD", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    dir.Write(c.file, HexEnd());
+    form->UploadState = 0;
+    form->BinFileName.clear();
+    form->BlockFileName.clear();
+    form->BtnChooseFile.Show();
+    Choose(c.file);
+    EXPECT_EQ(form->UploadState, c.state);
+    EXPECT_EQ(form->FileExt, c.ext);
+    EXPECT_EQ(form->BinFileName, c.bin);
+    EXPECT_EQ(form->BlockFileName, c.blocks);
+    EXPECT_FALSE(form->BtnChooseFile.Visible());
+    if (c.state == 102) {
+      Tick();
+      EXPECT_EQ(form->Label12.Caption(), "Unexpected file extension (" + c.ext + "), choose another file");
+      EXPECT_TRUE(form->BtnChooseFile.Visible()) << "the operator can choose again";
+    }
+    form->Image.Close();
+  }
+}
+
+TEST_F(PreparationTest, AnIntelHexFileIsConvertedOneStepPerTickWithItsAnnouncements) {
+  dir.Write("APP.H86", HexUpper(0x0010) + HexData(0x0000, {1, 2, 3, 4}) + HexEnd());
+  Choose("APP.H86");
+  EXPECT_FALSE(form->RunBox.Visible());
+  EXPECT_EQ(form->HelpTopic, 4);
+  EXPECT_EQ(form->Label12.Caption(), "Preparing input file, please wait ...");
+  EXPECT_EQ(form->Label12.Font().Color, clBlue);
+  std::vector<std::pair<std::int16_t, std::string>> seen{{form->UploadState, form->Label8.Caption()}};
+  while (form->UploadState != 0 && seen.size() < 10) {
+    Tick();
+    seen.emplace_back(form->UploadState, form->Label8.Caption());
+  }
+  const std::vector<std::pair<std::int16_t, std::string>> expected = {
+      {104, "Emptying binary file:  APP.BIN ..."},
+      {112, "Processing .H86 input file to .BIN binary file ..."},
+      {123, "Processing .BIN file to .VXF format ..."},
+      {124, "Processing .BIN file to .VXF format ..."},
+      {42, "Processing .BIN file to .VXF format ..."},
+      {0, "Upload will be 1 blocks, less than 1 minute"},
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(form->Label12.Caption().rfind("Data file conversion complete, chksum=", 0), 0u) << form->Label12.Caption();
+  EXPECT_TRUE(form->RunBox.Visible());
+  EXPECT_TRUE(form->BtnStartRun.Visible());
+  EXPECT_EQ(form->Label15.Caption(), "THE UNIT MUST BE OFF");
+  EXPECT_EQ(form->Label4.Caption(), "Click on <Start Upload> button");
+  EXPECT_EQ(std::filesystem::file_size(AppFile("APP.BIN")), 4u * 1024 * 1024);
+  EXPECT_EQ(std::filesystem::file_size(AppFile("APP.VXF")), 135u + 4);
+  EXPECT_EQ(dir.Read("APP.VXF").substr(0, 6), "100000") << "a linear record of 0010 places data at 1 MiB";
+}
+
+TEST_F(PreparationTest, ABlockFileIsReadyInTheSameClick) {
+  dir.Write("ready.vxf", std::string(135 * 3, 'x') + "ABCD");
+  Choose("ready.vxf");
+  EXPECT_EQ(form->UploadState, 42);
+  EXPECT_EQ(form->Label12.Caption(), "");
+  EXPECT_EQ(form->BlockCount, 3);
+  Tick();
+  EXPECT_EQ(form->Label8.Caption(), "Upload will be 3 blocks, less than 1 minute");
+  EXPECT_EQ(form->UploadState, 0);
+}
+
+TEST_F(PreparationTest, AShortBinaryImageCountsAsTheWholeFlashWithErasedBytesBeyondItsEnd) {
+  std::string image(200, '\x11');  // a ragged end: 1.56 blocks
+  dir.Write("short.bin", image);
+  Choose("short.bin");
+  Tick(3);
+  ASSERT_EQ(form->UploadState, 0) << form->Label12.Caption();
+  EXPECT_EQ(form->BlockCount, 2);
+  // The unit sums its whole 4 MiB: the file's bytes, then 0xFF everywhere else.
+  std::uint32_t sum = 200 * 0x11 + (4u * 1024 * 1024 - 200) * 0xFF;
+  char expected[8];
+  std::snprintf(expected, sizeof expected, "%04X", sum & 0xFFFF);
+  EXPECT_EQ(form->ImageChecksumText, expected);
+  std::string blocks = dir.Read("short.VXF");
+  ASSERT_EQ(blocks.size(), 2u * 135 + 4);
+  EXPECT_EQ(blocks.substr(135 + 6 + 72, 56), std::string(56, '\xFF')) << "the short last block is padded as erased";
+}
+
+TEST_F(PreparationTest, AFailingConversionIsSaidOnceAndTheOperatorCanChooseAgain) {
+  dir.Write("bad.h86", HexData(0, {1, 2}) + ":02000000ZZ11EE\r\n" + HexEnd());
+  Choose("bad.h86");
+  Tick(6);
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("is not a valid integer value"), std::string::npos) << host.messages[0];
+  EXPECT_EQ(form->UploadState, 0);
+  EXPECT_TRUE(form->BtnChooseFile.Visible());
+  EXPECT_EQ(form->Label12.Caption(), "File preparation failed, choose another file");
+  EXPECT_FALSE(std::filesystem::exists(AppFile("bad.VXF")));
+}
+
+TEST_F(PreparationTest, AFileGoneBeforeItIsLookedAtAsksForAnother) {
+  dir.Write("gone.vxf", "x");
+  host.onShowModal = [this](TForm& shown) {
+    auto& dialog = static_cast<TForm2&>(shown);
+    dialog.FileNameBox.SetText("gone.vxf");
+    dialog.BtnOK.Click();
+    std::filesystem::remove(AppFile("gone.vxf"));
+    return dialog.ModalResult;
+  };
+  form->BtnChooseFile.Click();
+  Tick();
+  EXPECT_EQ(form->Label12.Caption(), "File does not exist, choose another file");
+  EXPECT_TRUE(form->BtnChooseFile.Visible());
+}
+
+TEST_F(PreparationTest, CancellingTheChooserChangesNothing) {
+  host.onShowModal = [](TForm&) { return 2; };
+  form->BtnChooseFile.Click();
+  EXPECT_TRUE(form->BtnChooseFile.Visible());
+  EXPECT_EQ(form->UploadState, 0);
+  EXPECT_TRUE(form->SourceFileName.empty());
+}
+
+TEST(UploadEstimateTest, MinutesFollowBlocksAndRate) {
+  struct Case {
+    std::int32_t blocks;
+    std::uint16_t baud;
+    std::string text;
+  };
+  const Case cases[] = {
+      {852, 57600, " less than 1 minute"}, {853, 57600, " about 1 minute"},
+      {1339, 57600, " about 1 minute"},    {1340, 57600, " about 1.5 minutes"},
+      {2000, 38400, " about 2.3 minutes"}, {1000, 9600, " about 2 minutes"},
+      {2000, 19200, " about 3 minutes"},   {500, 14400, " about 1.5 minutes"},
+      {10000, 1200, " about 1E2 minutes"}, {0, 38400, " less than 1 minute"},
+      {32768, 38400, " about 37 minutes"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(UploadTimeEstimateText(c.blocks, c.baud, '.'), c.text) << c.blocks;
+  EXPECT_EQ(UploadTimeEstimateText(2000, 38400, ','), " about 2,3 minutes");
+}
+
+TEST(UploadEstimateTest, GeneralNotationKeepsTwoSignificantDigits) {
+  struct Case {
+    double minutes;
+    std::string text;
+  };
+  const Case cases[] = {{1.75, "1.8"}, {2.25, "2.3"}, {2.0, "2"},    {10.5, "11"},  {10.25, "10"},
+                        {99.5, "1E2"}, {100, "1E2"},  {105, "1.1E2"}, {169, "1.7E2"}, {1000, "1E3"}};
+  for (const Case& c : cases)
+    EXPECT_EQ(QuarterMinutesText(static_cast<std::int64_t>(c.minutes * 4), '.'), c.text) << c.minutes;
+}
+
+}  // namespace
+}  // namespace vxf::testing

@@ -1,0 +1,258 @@
+// The boot-loader dialogue and the report, against scripted replies: every branch the unit can
+// send the utility down, checked byte for byte on the wire and on the operator's panel.
+#include <gtest/gtest.h>
+
+#include "support/FormFixture.h"
+#include "upload/ElapsedTime.h"
+
+namespace vxf::testing {
+namespace {
+
+// A ready panel for a block file of `records` records whose data bytes are the record number.
+class SoftwareUploadTest : public FormFixture {
+ protected:
+  void Ready(int records, std::string trailer = "1234") {
+    std::string file;
+    for (int r = 0; r < records; ++r) {
+      char address[16];
+      std::snprintf(address, sizeof address, "%06X", static_cast<unsigned>(r) * 128u);
+      file += address + std::string(128, static_cast<char>(r + 1)) + "\x5A";
+    }
+    dir.Write("fw.vxf", file + trailer);
+    OpenSoftwarePanel();
+    AnswerChooserWith("fw.vxf");
+    form->BtnChooseFile.Click();
+    Tick();  // the ready panel
+    ASSERT_EQ(form->BlockCount, records);
+    driver.TakeWritten();
+    driver.writeSizes.clear();
+  }
+  // Start Upload, then the unit's READY and ERASING/ERASE COMPLETE lines: the transfer waits.
+  void StartAndErase() {
+    form->BtnStartRun.Click();
+    Tick();
+    Reply("READY\r");
+    Tick(2);  // 45 sees READY, 54 sends GO
+    Reply("ERASING...\r");
+    Tick(2);
+    Reply("ERASE COMPLETE\r");
+    Tick(3);  // 57, 58, 66
+    ASSERT_EQ(form->UploadState, 67);
+    driver.TakeWritten();
+  }
+  void Reply(std::string_view text) { driver.Receive(text); }
+};
+
+TEST_F(SoftwareUploadTest, AUnitThatNeverAnswersGets251HandshakesThenATimeOut) {
+  Ready(1);
+  form->BtnStartRun.Click();
+  EXPECT_EQ(form->Label2.Caption(), "POWER UP THE UNIT, NOW");
+  EXPECT_FALSE(form->BtnStartRun.Visible());
+  Tick(300);
+  EXPECT_EQ(driver.TakeWritten(), std::string(251, 'U'));
+  EXPECT_EQ(form->Label2.Caption(), "Timed out waiting for response");
+  EXPECT_EQ(form->FUpHist.Lines().back(), "Timed out waiting for response");
+  EXPECT_TRUE(form->BtnRepeatUpload.Visible());
+  EXPECT_TRUE(form->BtnBackToStart.Visible());
+  EXPECT_EQ(form->UploadState, 0);
+}
+
+TEST_F(SoftwareUploadTest, AReadyAlreadyReceivedTakesOneHandshake) {
+  Ready(1);
+  form->RxText = "xxREADYxx";
+  form->BtnStartRun.Click();
+  Tick(2);
+  EXPECT_EQ(form->UploadState, 54);
+  EXPECT_TRUE(form->Label10.Visible());
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), "UGO\r");
+  EXPECT_EQ(form->PollLimit, 1000);
+  EXPECT_EQ(form->Label2.Caption(), "Got READY, sending GO...");
+}
+
+TEST_F(SoftwareUploadTest, RecordsGoOutOnRequestWithResendsAndTheLastRequestEndsTheTransfer) {
+  Ready(2);
+  StartAndErase();
+  std::string record1 = dir.Read("fw.vxf").substr(0, 135), record2 = dir.Read("fw.vxf").substr(135, 135);
+  Reply("SEND BLOCK\r");
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), record1);
+  EXPECT_EQ(form->Label2.Caption(), "Sending block 1 of 2...");
+  EXPECT_EQ(form->FUpHist.Lines().back(), "Sending block 1 of 2...");
+  EXPECT_EQ(form->Gauge.Progress(), 1);
+  Reply("RESEND BLOCK\r");
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), record1) << "the same bytes again";
+  EXPECT_EQ(form->Label2.Caption(), "Sending block 1 of 2...");
+  Reply("SEND BLOCK\r");
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), record2);
+  Reply("BLOCK LOST\r");
+  Tick(2);  // "LO" without a known word: the current record again at once
+  EXPECT_EQ(driver.TakeWritten(), record2);
+  Reply("SEND BLOCK\r");
+  Tick(2);
+  EXPECT_EQ(driver.TakeWritten(), "UPLOAD DONE\r");
+  EXPECT_EQ(form->Label15.Caption(), "Upload done...");
+  Reply("THANK YOU\r");
+  Tick(3);
+  EXPECT_EQ(form->Label15.Caption(), "Software Upload complete");
+  EXPECT_EQ(form->Label4.Caption().rfind("Upload time was ", 0), 0u);
+  EXPECT_TRUE(form->BtnRepeatUpload.Visible());
+  EXPECT_EQ(form->UploadState, 0);
+  for (std::size_t size : driver.writeSizes) ASSERT_EQ(size, 1u) << "one driver write per byte";
+}
+
+TEST_F(SoftwareUploadTest, AnEraseErrorIsShownAndTheEraseWaitGoesOn) {
+  Ready(1);
+  form->BtnStartRun.Click();
+  Tick();
+  Reply("READY\r");
+  Tick(2);
+  Reply("ERASING...\r");
+  Tick(2);
+  Reply("ERASE ERROR: 03\rBLOCK BASE INDEX: 0040000\r");
+  Tick(4);  // 57, 58, 59, 60
+  EXPECT_EQ(form->UploadState, 57);
+  EXPECT_EQ(form->Label2.Caption(), "BLOCK BASE INDEX: 0040000\r");
+  std::vector<std::string> history(form->FUpHist.Lines().end() - 2, form->FUpHist.Lines().end());
+  EXPECT_EQ(history, (std::vector<std::string>{"ERASE ERROR: 03\r", "BLOCK BASE INDEX: 0040000\r"}));
+  Reply("ERASE TIMEOUT\r");
+  Tick(2);
+  EXPECT_EQ(form->Label2.Caption(), "unexpected response: ERASE TIMEOUT\r");
+  EXPECT_EQ(form->UploadState, 0);
+  EXPECT_FALSE(form->BtnBackToStart.Visible()) << "only Close remains after an unexpected line";
+}
+
+TEST_F(SoftwareUploadTest, UploadFailedHaltsAndClosesTheCapture) {
+  Ready(3);
+  form->BtnCaptureFile.Click();
+  StartAndErase();
+  Reply("SEND BLOCK\r");
+  Tick();
+  Reply("UPLOAD FAILED\r");
+  Tick(2);
+  EXPECT_EQ(form->Label2.Caption(), "Upload failed");
+  EXPECT_EQ(form->Label15.Caption(), "Software upload halted");
+  EXPECT_EQ(form->Label10.Caption(), "Click on <Close> button");
+  EXPECT_TRUE(form->BtnRepeatUpload.Visible());
+  EXPECT_TRUE(form->BtnBackToStart.Visible());
+  EXPECT_FALSE(form->CaptureOn);
+  std::string log = dir.Read("Capture.txt");
+  EXPECT_NE(log.find("[info  ]  addr 000000  cksm 5A"), std::string::npos) << log;
+
+  form->BtnRepeatUpload.Click();  // the same file again, from the ready panel
+  EXPECT_EQ(form->UploadState, 42);
+  EXPECT_FALSE(form->Gauge.Visible());
+  EXPECT_EQ(form->Serial1.Baudrate(), 38400);
+}
+
+TEST_F(SoftwareUploadTest, SilenceAfterTheEraseResendsTheBufferEvery1000Polls) {
+  Ready(1);
+  StartAndErase();
+  Tick(999);
+  EXPECT_EQ(driver.TakeWritten(), "");
+  Tick(2);
+  EXPECT_EQ(driver.TakeWritten().size(), 135u);
+  EXPECT_EQ(form->UploadState, 67);
+}
+
+TEST_F(SoftwareUploadTest, AnEmptyBlockFileEndsAtTheFirstRequest) {
+  Ready(0);
+  StartAndErase();
+  Reply("SEND BLOCK\r");
+  Tick(2);
+  EXPECT_EQ(driver.TakeWritten(), "UPLOAD DONE\r");
+}
+
+// Runs a 2000-record upload to "THANK YOU"; the restarted unit is then queried.
+class VerificationTest : public SoftwareUploadTest {
+ protected:
+  void UploadTo75(std::string trailer = "1234") {
+    Ready(2000, trailer);
+    StartAndErase();
+    for (int r = 0; r <= 2000; ++r) {
+      Reply("SEND BLOCK\r");
+      Tick();
+    }
+    Tick();
+    Reply("THANK YOU\r");
+    Tick();
+    ASSERT_EQ(form->UploadState, 75);
+    driver.TakeWritten();
+  }
+  // The restart wait, then the first release query.
+  void RebootAndQuery() {
+    Tick();  // 75
+    EXPECT_EQ(form->Label4.Caption(), "Unit re-booting, wait ...");
+    EXPECT_EQ(driver.lastDcb.BaudRate, 9600);
+    Tick(90);
+    EXPECT_EQ(form->Label4.Caption(), "Querying unit memory checksum ...");
+    Tick();
+    EXPECT_EQ(driver.TakeWritten(), "<0000/SWR?\r");
+  }
+};
+
+TEST_F(VerificationTest, TheUnitsChecksumIsComparedWithTheFiles) {
+  struct Case {
+    std::string reply, label15;
+    TColor colour;
+  };
+  const Case cases[] = {
+      {"FCS Main:1234 Boot:0000\n", "Checksums match, Upload successful", clGreen},
+      {"FCS Main:12ab\n", "Checksums different, Upload failed", clRed},
+      {"FCS=0A1234\n", "Checksums different, Upload failed", clRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reply);
+    CreateForm();
+    UploadTo75();
+    RebootAndQuery();
+    Reply("SWR=1.04\n");
+    Tick(2);
+    EXPECT_EQ(driver.TakeWritten(), "<0000/FCS?\r");
+    Reply(c.reply);
+    Tick(3);
+    EXPECT_EQ(form->Label15.Caption(), c.label15);
+    EXPECT_EQ(form->Label15.Font().Color, c.colour);
+    EXPECT_EQ(form->Label8.Caption(), "Upload file checksum: 1234");
+    EXPECT_EQ(form->Label10.Caption(), "Program complete. <Go back to Start> or <Close>");
+    EXPECT_EQ(form->UploadState, 0);
+  }
+}
+
+TEST_F(VerificationTest, TwentyUnansweredReleaseQueriesTimeOut) {
+  UploadTo75();
+  RebootAndQuery();
+  Tick(100 * 20 + 20);
+  EXPECT_EQ(form->Label2.Caption(), "Timed out waiting for SWR=");
+  EXPECT_EQ(form->UploadState, 0);
+}
+
+TEST_F(VerificationTest, AFileWithoutATrailerIsNotJudgedByGarbage) {
+  UploadTo75("12");
+  RebootAndQuery();
+  Reply("SWR=1.04\n");
+  Tick(2);
+  Reply("FCS Main:1234\n");
+  Tick(3);
+  EXPECT_EQ(form->Label8.Caption(), "The upload file carries no checksum to compare");
+  EXPECT_EQ(form->Label15.Caption(), "Upload not verified: no file checksum");
+}
+
+TEST(ElapsedTimeTest, MinutesAndSecondsRunPastTheHour) {
+  struct Case {
+    TimeOfDay start, now;
+    std::string text;
+  };
+  const Case cases[] = {
+      {{10, 0, 0, 0}, {10, 12, 7, 500}, "12:07"},
+      {{10, 0, 0, 0}, {11, 15, 3, 0}, "75:03"},
+      {{23, 59, 0, 0}, {0, 4, 0, 0}, "unavailable"},
+      {{8, 0, 0, 0}, {8, 0, 0, 0}, "unavailable"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ElapsedMinutesText(c.start, c.now), c.text);
+}
+
+}  // namespace
+}  // namespace vxf::testing
