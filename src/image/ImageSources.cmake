@@ -11,3 +11,6 @@ set(VXF_IMAGE_CONVERSION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ImageFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageToBlocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../forms/Errors.cpp)
+
+# The line extraction of the command and response exchange, also fuzzed on its own.
+set(VXF_EXCHANGE_TEXT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../serial/ExchangeText.cpp)

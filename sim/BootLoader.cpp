@@ -1,0 +1,217 @@
+#include "sim/BootLoader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "sim/LineModel.h"
+#include "sim/Record.h"
+
+namespace vxf::sim {
+
+namespace {
+constexpr std::uint8_t kHandshake = 0x55;  // "U": alternating bits, so every bit edge is a measurement
+constexpr char kCR = '\r';
+constexpr std::size_t kLongestCommand = 32;
+
+std::string Hex4(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value & 0xFFFF));
+  return text;
+}
+
+const std::string& UploadDoneLine() {
+  static const std::string line = std::string(unit_text::kUploadDone) + kCR;
+  return line;
+}
+}  // namespace
+
+void BootLoader::Reset() {
+  step_ = Step::Handshake;
+  rate_ = 0;
+  line_.clear();
+  input_.clear();
+  receiving_ = Receiving::Collecting;
+  blocksThisUpload_ = 0;
+}
+
+void BootLoader::Say(std::string_view text, SimTime now) {
+  std::string line(text);
+  line += kCR;
+  unit_.out.Send(line, rate_, now);
+}
+
+void BootLoader::Take(std::uint8_t byte, std::uint32_t senderRate, SimTime at) {
+  switch (step_) {
+    case Step::Handshake:
+      if (byte != kHandshake || !LoaderSupportsRate(senderRate)) return;
+      rate_ = senderRate;
+      ++unit_.counters.handshakes;
+      unit_.counters.handshakeRate = rate_;
+      unit_.Log(at, "handshake at " + std::to_string(rate_) + " baud");
+      Say(unit_text::kReady, at);
+      step_ = Step::AwaitingGo;
+      line_.clear();
+      return;
+    case Step::AwaitingGo:
+      TakeCommandByte(byte, at);
+      return;
+    case Step::Transfer:
+      TakeTransferByte(byte, at);
+      return;
+    case Step::Erasing:  // the erase routine does not look at the line
+    case Step::Halted:
+    case Step::Finished:
+      return;
+  }
+}
+
+void BootLoader::TakeCommandByte(std::uint8_t byte, SimTime at) {
+  // Handshake bytes the utility sent before it saw "READY" are not part of a command.
+  if (byte == kHandshake && line_.empty()) return;
+  if (byte == '\n') return;
+  if (byte != kCR) {
+    if (line_.size() < kLongestCommand) line_ += static_cast<char>(byte);
+    return;
+  }
+  std::string command;
+  command.swap(line_);
+  if (command == unit_text::kGo) {
+    StartErase(at);
+  } else {
+    unit_.Log(at, "invalid start command");
+    Say(unit_text::kInvalidStart, at);
+  }
+}
+
+void BootLoader::StartErase(SimTime now) {
+  Say(unit_text::kErasing, now);
+  ++unit_.counters.erases;
+  unit_.Log(now, "erasing");
+  step_ = Step::Erasing;
+  sector_ = 0;
+  eraseStartedAt_ = now;
+}
+
+SimTime BootLoader::Deadline() const {
+  switch (step_) {
+    case Step::Erasing: {
+      auto perAll = std::chrono::duration_cast<SimTime>(unit_.options.timings.erase);
+      return eraseStartedAt_ + perAll * (sector_ + 1) / Flash::kSectors;
+    }
+    case Step::Transfer:
+      if (receiving_ == Receiving::Programming) return programmedAt_;
+      if (receiving_ == Receiving::Discarding || !input_.empty())
+        return lastByteAt_ + std::chrono::duration_cast<SimTime>(unit_.options.timings.recordTimeout);
+      return kNever;
+    default:
+      return kNever;
+  }
+}
+
+void BootLoader::OnDeadline(SimTime now) {
+  if (step_ == Step::Erasing) {
+    FinishSector(now);
+  } else if (step_ == Step::Transfer) {
+    if (receiving_ == Receiving::Programming) {
+      FinishProgramming(now);
+    } else {
+      // The line has been quiet: whatever came in is not a whole record.
+      if (receiving_ == Receiving::Collecting) unit_.Log(now, "incomplete record");
+      Refuse(now);
+    }
+  }
+}
+
+void BootLoader::FinishSector(SimTime now) {
+  const FaultOptions& faults = unit_.options.faults;
+  if (faults.eraseTimeoutSector == sector_) {
+    unit_.Log(now, "erase timed out");
+    Say(std::string(unit_text::kEraseBlockTimeout) + Hex4(sector_), now);
+    step_ = Step::AwaitingGo;
+    line_.clear();
+    return;
+  }
+  auto error = std::find_if(faults.eraseErrors.begin(), faults.eraseErrors.end(),
+                            [this](const EraseError& e) { return e.sector == sector_; });
+  if (error != faults.eraseErrors.end()) {
+    unit_.Log(now, "erase error in sector " + std::to_string(sector_));
+    Say(std::string(unit_text::kEraseError) + Hex4(error->status), now);
+    Say(std::string(unit_text::kBlockBaseIndex) + Hex4(sector_), now);
+  } else {
+    unit_.flash.EraseSector(sector_);
+  }
+  if (++sector_ < Flash::kSectors) return;
+  Say(unit_text::kEraseComplete, now);
+  step_ = Step::Transfer;
+  receiving_ = Receiving::Collecting;
+  input_.clear();
+  blocksThisUpload_ = 0;
+  AskForNextBlock(now);
+}
+
+void BootLoader::AskForNextBlock(SimTime now) {
+  const FaultOptions& faults = unit_.options.faults;
+  if (faults.failAfterBlocks == blocksThisUpload_) {
+    unit_.Log(now, "upload failed");
+    Say(unit_text::kUploadFailed, now);
+    step_ = Step::Halted;
+  } else if (faults.silentAfterBlocks == blocksThisUpload_) {
+    unit_.Log(now, "falls silent");
+    step_ = Step::Halted;
+  } else {
+    Say(unit_text::kSendBlock, now);
+  }
+}
+
+void BootLoader::TakeTransferByte(std::uint8_t byte, SimTime at) {
+  lastByteAt_ = at;
+  if (receiving_ == Receiving::Discarding) return;
+  input_.push_back(byte);
+  // Bytes that come while a block is being programmed wait in the receiver.
+  if (receiving_ == Receiving::Collecting) ExamineInput(at);
+}
+
+void BootLoader::ExamineInput(SimTime now) {
+  const std::string& done = UploadDoneLine();
+  if (input_.size() == done.size() && std::equal(input_.begin(), input_.end(), done.begin())) {
+    input_.clear();
+    ++unit_.counters.uploadsCompleted;
+    unit_.Log(now, "upload done after " + std::to_string(blocksThisUpload_) + " blocks");
+    Say(unit_text::kThankYou, now);
+    step_ = Step::Finished;
+    return;
+  }
+  if (input_.size() < kRecordSize) return;
+  CheckedRecord record = CheckRecord(std::span<const std::uint8_t>(input_.data(), kRecordSize));
+  if (record.verdict != RecordVerdict::Good) {
+    unit_.Log(now, "record refused: " + std::string(VerdictName(record.verdict)));
+    // Let the line fall quiet before asking again, so that the rest of a record that lost or
+    // gained a byte is not taken for the start of the next.
+    receiving_ = Receiving::Discarding;
+    input_.clear();
+    return;
+  }
+  pendingAddress_ = record.address;
+  pendingData_.assign(record.data.begin(), record.data.end());
+  input_.erase(input_.begin(), input_.begin() + kRecordSize);
+  receiving_ = Receiving::Programming;
+  programmedAt_ = now + std::chrono::duration_cast<SimTime>(unit_.options.timings.blockProgram);
+}
+
+void BootLoader::FinishProgramming(SimTime now) {
+  unit_.flash.Program(pendingAddress_, pendingData_, unit_.options.faults.stuckFlashByte);
+  ++unit_.counters.blocksWritten;
+  ++blocksThisUpload_;
+  receiving_ = Receiving::Collecting;
+  AskForNextBlock(now);
+  if (step_ == Step::Transfer && !input_.empty()) ExamineInput(now);
+}
+
+void BootLoader::Refuse(SimTime now) {
+  ++unit_.counters.recordsRefused;
+  input_.clear();
+  receiving_ = Receiving::Collecting;
+  Say(unit_text::kResendBlock, now);
+}
+
+}  // namespace vxf::sim

@@ -1,0 +1,106 @@
+// The simulated unit: power, its boot loader and its application over one flash memory, fed with
+// the bytes the utility puts on the line and giving back the bytes it sends, all with times. Both
+// ways of running it (VirtualLink in process, vxfflash-unit on a pseudo-terminal) drive it alike:
+// Receive the utility's bytes in time order, AdvanceTo for the unit's own work in between, and
+// TakeSent for what has reached the utility's end of the line.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "sim/Application.h"
+#include "sim/BootLoader.h"
+#include "sim/Flash.h"
+#include "sim/SimTime.h"
+#include "sim/Transmitter.h"
+#include "sim/UnitOptions.h"
+#include "sim/UnitParts.h"
+
+namespace vxf::sim {
+
+enum class Phase {
+  Off,
+  Starting,      // powered, the loader not yet listening
+  Handshake,     // the loader waits for "U"
+  AwaitingGo,
+  Erasing,
+  Transfer,
+  Halted,        // the loader has stopped (after "UPLOAD FAILED", or fallen silent)
+  Restarting,    // after "THANK YOU", until the application runs
+  Application,
+};
+
+class Unit {
+ public:
+  explicit Unit(UnitOptions options = {});
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  // Read as the unit runs: faults and timings may be changed between uploads.
+  UnitOptions& Options() { return options_; }
+  Flash& Memory() { return flash_; }
+  const Flash& Memory() const { return flash_; }
+  const UnitCounters& Counters() const { return counters_; }
+  void SetTrace(UnitTrace trace) { trace_ = std::move(trace); }
+
+  // ---- power ----
+  void PowerOn(SimTime now);
+  void PowerOff(SimTime now);
+  void SchedulePowerOn(SimTime at);
+  bool Powered() const { return running_ != Running::Off; }
+  Phase CurrentPhase() const;
+  // The rate the unit talks at now; 0 while it has none (off, or measuring the handshake).
+  std::uint32_t Rate() const;
+
+  // ---- the line ----
+  // A byte the utility sent at rate has fully arrived at the unit's receive pin at `at`.
+  void Receive(std::uint8_t byte, std::uint32_t rate, SimTime at);
+  // Runs the unit's own work (start-up, erase, programming, time-outs, restart) up to now.
+  void AdvanceTo(SimTime now);
+  // When something next happens by itself: work falls due, or a sent byte arrives.
+  SimTime NextEvent() const;
+  // The bytes the unit sent that have arrived at the utility's end by upTo, in order.
+  std::vector<TimedByte> TakeSent(SimTime upTo);
+  // Bytes the utility has sent, and the unit, since it was made.
+  std::uint64_t BytesFromUtility() const { return inboundFaults_.Count(); }
+  std::uint64_t BytesFromUnit() const { return out_.Count(); }
+
+ private:
+  struct HeldByte {
+    std::uint8_t value;
+    std::uint32_t rate;
+    SimTime at;
+  };
+
+  enum class Running { Off, Starting, Loader, Restarting, Application };
+
+  SimTime NextWork() const;
+  void DoWorkDueAt(SimTime at);
+  void RestartIfLoaderFinished(SimTime at);
+  void Log(SimTime at, std::string_view what) const;
+  void SwitchOn(SimTime at);
+  void SwitchOff(SimTime at);
+  void Hear(std::uint8_t byte, std::uint32_t rate, SimTime at);
+  void OperatorNotices(std::uint8_t byte, SimTime at);
+
+  UnitOptions options_;
+  Flash flash_;
+  UnitCounters counters_;
+  UnitTrace trace_;
+  Transmitter out_;
+  FaultInjector inboundFaults_;
+  BootLoader loader_;
+  Application application_;
+
+  Running running_ = Running::Off;
+  SimTime now_{0};
+  SimTime powerOnAt_ = kNever;
+  SimTime listeningAt_ = kNever;   // Starting: when the loader listens
+  SimTime applicationAt_ = kNever; // Restarting: when the application runs
+  // Bytes a stalled line holds back; they reach the unit in order.
+  std::deque<HeldByte> held_;
+};
+
+}  // namespace vxf::sim

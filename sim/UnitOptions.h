@@ -1,0 +1,82 @@
+// What a simulated unit is like: its timings, its identity, and the faults it is told to show.
+// Plain data: a test or the program fills it in, and may change it while the unit runs (the unit
+// reads it as it goes, so a fault can be taken away before a second upload).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vxf::sim {
+
+enum class ByteFaultKind { Corrupt, Drop, Delay };
+
+// A fault on one byte of one direction. Bytes are counted from 1 over the unit's lifetime: every
+// byte the utility puts on the line (also while the unit is off), every byte the unit sends.
+struct ByteFault {
+  std::uint64_t index = 0;
+  ByteFaultKind kind = ByteFaultKind::Corrupt;
+  std::uint8_t flipMask = 0x01;             // Corrupt: these bits arrive inverted
+  std::chrono::milliseconds delay{0};       // Delay: the line stalls this long before the byte
+};
+
+// Random bit errors: each byte is hit with probability `rate` (a hit inverts one bit), from a
+// generator started at `seed`, so a run can be repeated. Hits are kept at least `minimumGap`
+// bytes apart so that each lands in a record of its own: two hits in one record can cancel out
+// in the record's 8-bit sum, and that weakness of the record format is not what this fault shows.
+struct LineNoise {
+  double rate = 0.0;
+  std::uint64_t seed = 1;
+  std::uint64_t minimumGap = 135;
+};
+
+struct DirectionFaults {
+  std::vector<ByteFault> bytes;
+  LineNoise noise;
+};
+
+// A sector that fails to erase: reported with the flash's status word, and left as it was.
+struct EraseError {
+  std::uint32_t sector = 0;
+  std::uint16_t status = 0x00A0;
+};
+
+struct FaultOptions {
+  DirectionFaults fromUtility;  // what the utility sends, on its way to the unit
+  DirectionFaults fromUnit;     // what the unit sends, on its way to the utility
+  bool neverPowersUp = false;   // a dead unit: powering it up does nothing
+  // After this many blocks of an upload the loader stops answering altogether.
+  std::optional<std::uint32_t> silentAfterBlocks;
+  // After this many blocks of an upload the loader answers "UPLOAD FAILED" and stops.
+  std::optional<std::uint32_t> failAfterBlocks;
+  std::vector<EraseError> eraseErrors;
+  // Erasing this sector never finishes: the loader reports the time-out and abandons the erase.
+  std::optional<std::uint32_t> eraseTimeoutSector;
+  // A flash cell that does not program: it keeps what it held, so the checksums differ.
+  std::optional<std::uint32_t> stuckFlashByte;
+};
+
+struct UnitTimings {
+  std::chrono::milliseconds loaderStartup{20};      // power-up until the loader listens
+  std::chrono::milliseconds erase{3000};            // the whole flash, sector by sector
+  std::chrono::microseconds blockProgram{1500};     // programming one 128-byte block
+  std::chrono::milliseconds recordTimeout{250};     // quiet line that ends an incomplete record
+  std::chrono::milliseconds applicationBoot{2500};  // restart until the application answers
+};
+
+struct UnitOptions {
+  UnitTimings timings;
+  FaultOptions faults;
+  std::string address = "0000";              // the address the application answers to
+  std::string softwareRelease = "VXF-4M 2.04 (B0117)";
+  // Stands in for the operator who switches the unit on when the utility asks for it: this long
+  // after the utility's first byte reaches a unit that is off, it is powered up; a unit running its
+  // application, or whose loader has halted, that receives the handshake character is switched off
+  // and on again the same way.
+  // Empty: only the caller powers the unit.
+  std::optional<std::chrono::milliseconds> powerUpOnHandshake;
+};
+
+}  // namespace vxf::sim

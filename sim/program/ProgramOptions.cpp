@@ -1,0 +1,179 @@
+#include "sim/program/ProgramOptions.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace vxf::sim {
+
+namespace {
+
+std::uint64_t Number(const std::string& option, const std::string& text) {
+  // Base 0: addresses are easier to give in hexadecimal (0x1200), counts in decimal.
+  std::size_t used = 0;
+  unsigned long long value = 0;
+  try {
+    value = std::stoull(text, &used, 0);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || text.front() == '-')
+    throw std::invalid_argument(option + ": '" + text + "' is not a number");
+  return value;
+}
+
+std::uint32_t Number32(const std::string& option, const std::string& text) {
+  std::uint64_t value = Number(option, text);
+  if (value > UINT32_MAX) throw std::invalid_argument(option + ": " + text + " is too large");
+  return static_cast<std::uint32_t>(value);
+}
+
+// "A:B" into A and B; B may be absent when `optional` is set.
+std::pair<std::string, std::optional<std::string>> Split(const std::string& option, const std::string& text,
+                                                         bool secondOptional) {
+  std::size_t colon = text.find(':');
+  if (colon == std::string::npos) {
+    if (!secondOptional) throw std::invalid_argument(option + ": expected N:MS, got '" + text + "'");
+    return {text, std::nullopt};
+  }
+  return {text.substr(0, colon), text.substr(colon + 1)};
+}
+
+ByteFault CorruptFault(const std::string& option, const std::string& value) {
+  auto [index, mask] = Split(option, value, true);
+  ByteFault fault{Number(option, index), ByteFaultKind::Corrupt, 0x01, {}};
+  if (mask) {
+    std::uint64_t bits = Number(option, *mask);
+    if (bits == 0 || bits > 0xFF) throw std::invalid_argument(option + ": the mask must be 1 to 0xFF");
+    fault.flipMask = static_cast<std::uint8_t>(bits);
+  }
+  return fault;
+}
+
+ByteFault DelayFault(const std::string& option, const std::string& value) {
+  auto [index, ms] = Split(option, value, false);
+  return {Number(option, index), ByteFaultKind::Delay, 0x01, std::chrono::milliseconds(Number(option, *ms))};
+}
+
+LineNoise Noise(const std::string& option, const std::string& value) {
+  auto [percent, seed] = Split(option, value, true);
+  LineNoise noise;
+  try {
+    std::size_t used = 0;
+    noise.rate = std::stod(percent, &used) / 100.0;
+    if (used != percent.size()) throw std::invalid_argument(percent);
+  } catch (const std::exception&) {
+    throw std::invalid_argument(option + ": '" + percent + "' is not a percentage");
+  }
+  if (noise.rate < 0 || noise.rate > 1) throw std::invalid_argument(option + ": the percentage must be 0 to 100");
+  if (seed) noise.seed = Number(option, *seed);
+  return noise;
+}
+
+}  // namespace
+
+ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
+  ProgramOptions options;
+  UnitOptions& unit = options.unit;
+  FaultOptions& faults = unit.faults;
+  unit.powerUpOnHandshake = std::chrono::milliseconds(500);
+  using Handler = std::function<void(const std::string& option, const std::string& value)>;
+  auto ms = [](std::chrono::milliseconds& field) {
+    return [&field](const std::string& o, const std::string& v) { field = std::chrono::milliseconds(Number(o, v)); };
+  };
+  const std::map<std::string, Handler> withValue = {
+      {"--link", [&](auto&, auto& v) { options.linkPath = v; }},
+      {"--flash-in", [&](auto&, auto& v) { options.flashIn = v; }},
+      {"--flash-out", [&](auto&, auto& v) { options.flashOut = v; }},
+      {"--power-on-delay", [&](auto& o, auto& v) { unit.powerUpOnHandshake = std::chrono::milliseconds(Number(o, v)); }},
+      {"--startup-ms", ms(unit.timings.loaderStartup)},
+      {"--erase-ms", ms(unit.timings.erase)},
+      {"--program-us", [&](auto& o, auto& v) { unit.timings.blockProgram = std::chrono::microseconds(Number(o, v)); }},
+      {"--record-timeout-ms", ms(unit.timings.recordTimeout)},
+      {"--boot-ms", ms(unit.timings.applicationBoot)},
+      {"--release", [&](auto&, auto& v) { unit.softwareRelease = v; }},
+      {"--address", [&](auto&, auto& v) { unit.address = v; }},
+      {"--corrupt-in", [&](auto& o, auto& v) { faults.fromUtility.bytes.push_back(CorruptFault(o, v)); }},
+      {"--corrupt-out", [&](auto& o, auto& v) { faults.fromUnit.bytes.push_back(CorruptFault(o, v)); }},
+      {"--drop-in", [&](auto& o, auto& v) { faults.fromUtility.bytes.push_back({Number(o, v), ByteFaultKind::Drop, 0x01, {}}); }},
+      {"--drop-out", [&](auto& o, auto& v) { faults.fromUnit.bytes.push_back({Number(o, v), ByteFaultKind::Drop, 0x01, {}}); }},
+      {"--delay-in", [&](auto& o, auto& v) { faults.fromUtility.bytes.push_back(DelayFault(o, v)); }},
+      {"--delay-out", [&](auto& o, auto& v) { faults.fromUnit.bytes.push_back(DelayFault(o, v)); }},
+      {"--noise-in", [&](auto& o, auto& v) { faults.fromUtility.noise = Noise(o, v); }},
+      {"--noise-out", [&](auto& o, auto& v) { faults.fromUnit.noise = Noise(o, v); }},
+      {"--silent-after", [&](auto& o, auto& v) { faults.silentAfterBlocks = Number32(o, v); }},
+      {"--fail-after", [&](auto& o, auto& v) { faults.failAfterBlocks = Number32(o, v); }},
+      {"--erase-error",
+       [&](auto& o, auto& v) {
+         auto [sector, status] = Split(o, v, true);
+         EraseError error{Number32(o, sector), 0x00A0};
+         if (status) error.status = static_cast<std::uint16_t>(Number32(o, *status) & 0xFFFF);
+         faults.eraseErrors.push_back(error);
+       }},
+      {"--erase-timeout", [&](auto& o, auto& v) { faults.eraseTimeoutSector = Number32(o, v); }},
+      {"--stuck-byte", [&](auto& o, auto& v) { faults.stuckFlashByte = Number32(o, v); }},
+  };
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == "--powered") {
+      options.poweredAtStart = true;
+    } else if (argument == "--never-power") {
+      faults.neverPowersUp = true;
+    } else if (argument == "--manual-power") {
+      unit.powerUpOnHandshake.reset();
+    } else if (argument == "--quiet") {
+      options.quiet = true;
+    } else if (auto handler = withValue.find(argument); handler != withValue.end()) {
+      if (i + 1 >= arguments.size()) throw std::invalid_argument(argument + " needs a value");
+      handler->second(argument, arguments[++i]);
+    } else {
+      throw std::invalid_argument("unknown option '" + argument + "' (see --help)");
+    }
+  }
+  return options;
+}
+
+std::string ProgramUsage() {
+  return R"(Usage: vxfflash-unit [options]
+A simulated flash-upload unit on a pseudo-terminal. Prints the terminal's path on the first line
+of its output and serves until interrupted (Ctrl-C, SIGTERM). Point the utility's port map at
+that path (or at the --link path), e.g. COM1=/tmp/vxf-unit.
+
+Port and flash:
+  --link PATH              also make PATH a symbolic link to the terminal
+  --flash-in FILE          the flash holds this image at the start (from address 0)
+  --flash-out FILE         write the 4 MiB flash to FILE after each upload and at the end
+  --quiet                  do not log what the unit does on standard error
+Power (the unit starts switched off):
+  --power-on-delay MS      switch the unit on MS after the utility first sends to it, and
+                           off and on again when the utility starts a new upload while the
+                           application runs, as an operator would (default 500)
+  --manual-power           nobody switches the unit on or off (use with --powered)
+  --powered                switch the unit on at once
+  --never-power            the unit never comes on
+Timings:
+  --startup-ms MS          power-up until the boot loader listens (default 20)
+  --erase-ms MS            erasing the whole flash (default 3000)
+  --program-us US          programming one 128-byte block (default 1500)
+  --record-timeout-ms MS   quiet line that ends an incomplete record (default 250)
+  --boot-ms MS             restart until the application answers (default 2500)
+  --release TEXT           the software release the application reports
+  --address TEXT           the address the application answers to (default 0000)
+Faults (bytes are counted from 1; "in" is what the utility sends, "out" what the unit sends):
+  --corrupt-in N[:MASK]    invert the MASK bits (default 1) of byte N; likewise --corrupt-out
+  --drop-in N              lose byte N; likewise --drop-out
+  --delay-in N:MS          stall the line MS before byte N; likewise --delay-out
+  --noise-in PCT[:SEED]    invert one bit of PCT percent of the bytes; likewise --noise-out
+  --silent-after N         stop answering after N blocks
+  --fail-after N           answer "UPLOAD FAILED" after N blocks
+  --erase-error S[:STATUS] sector S (0-63) fails to erase (repeatable)
+  --erase-timeout S        erasing sector S times out
+  --stuck-byte ADDRESS     the flash byte at ADDRESS does not program
+  --help                   this text
+)";
+}
+
+}  // namespace vxf::sim

@@ -1,0 +1,102 @@
+// The command line of vxfflash-unit.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "sim/program/ProgramOptions.h"
+
+namespace vxf::sim::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+TEST(ProgramOptionsTest, OptionsSetTheUnit) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::function<bool(const ProgramOptions&)> holds;
+  };
+  const Case cases[] = {
+      {{}, [](auto& o) { return o.unit.powerUpOnHandshake == milliseconds(500) && !o.poweredAtStart && !o.help; }},
+      {{"--link", "/tmp/u", "--flash-out", "f.bin", "--flash-in", "g.bin"},
+       [](auto& o) { return o.linkPath == "/tmp/u" && o.flashOut == "f.bin" && o.flashIn == "g.bin"; }},
+      {{"--power-on-delay", "0"}, [](auto& o) { return o.unit.powerUpOnHandshake == milliseconds(0); }},
+      {{"--manual-power", "--powered"}, [](auto& o) { return !o.unit.powerUpOnHandshake && o.poweredAtStart; }},
+      {{"--never-power"}, [](auto& o) { return o.unit.faults.neverPowersUp; }},
+      {{"--erase-ms", "4500", "--boot-ms", "100", "--program-us", "900", "--record-timeout-ms", "80", "--startup-ms", "5"},
+       [](auto& o) {
+         const UnitTimings& t = o.unit.timings;
+         return t.erase == milliseconds(4500) && t.applicationBoot == milliseconds(100) &&
+                t.blockProgram == std::chrono::microseconds(900) && t.recordTimeout == milliseconds(80) &&
+                t.loaderStartup == milliseconds(5);
+       }},
+      {{"--corrupt-in", "12:0x81", "--drop-in", "13", "--delay-out", "4:250", "--corrupt-out", "7"},
+       [](auto& o) {
+         const auto& in = o.unit.faults.fromUtility.bytes;
+         const auto& out = o.unit.faults.fromUnit.bytes;
+         return in.size() == 2 && in[0].index == 12 && in[0].kind == ByteFaultKind::Corrupt && in[0].flipMask == 0x81 &&
+                in[1].index == 13 && in[1].kind == ByteFaultKind::Drop && out.size() == 2 &&
+                out[0].kind == ByteFaultKind::Delay && out[0].delay == milliseconds(250) && out[1].flipMask == 0x01;
+       }},
+      {{"--noise-in", "1.5:42", "--noise-out", "2"},
+       [](auto& o) {
+         return o.unit.faults.fromUtility.noise.rate == 0.015 && o.unit.faults.fromUtility.noise.seed == 42 &&
+                o.unit.faults.fromUnit.noise.rate == 0.02;
+       }},
+      {{"--silent-after", "10", "--fail-after", "0x20", "--erase-timeout", "7", "--stuck-byte", "0x1205"},
+       [](auto& o) {
+         const FaultOptions& f = o.unit.faults;
+         return f.silentAfterBlocks == 10u && f.failAfterBlocks == 32u && f.eraseTimeoutSector == 7u &&
+                f.stuckFlashByte == 0x1205u;
+       }},
+      {{"--erase-error", "5", "--erase-error", "9:0x80"},
+       [](auto& o) {
+         const auto& e = o.unit.faults.eraseErrors;
+         return e.size() == 2 && e[0].sector == 5 && e[0].status == 0xA0 && e[1].sector == 9 && e[1].status == 0x80;
+       }},
+      {{"--release", "X 9", "--address", "0042", "--quiet", "--help"},
+       [](auto& o) { return o.unit.softwareRelease == "X 9" && o.unit.address == "0042" && o.quiet && o.help; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
+    EXPECT_TRUE(c.holds(ParseProgramOptions(c.arguments)));
+  }
+}
+
+TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--erase-ms"}, "--erase-ms needs a value"},
+      {{"--erase-ms", "3s"}, "'3s' is not a number"},
+      {{"--erase-ms", "-3"}, "'-3' is not a number"},
+      {{"--delay-in", "5"}, "expected N:MS"},
+      {{"--corrupt-in", "5:0"}, "the mask must be 1 to 0xFF"},
+      {{"--noise-in", "abc"}, "'abc' is not a percentage"},
+      {{"--noise-in", "120"}, "0 to 100"},
+      {{"--silent-after", "99999999999"}, "too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    try {
+      ParseProgramOptions(c.arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(ProgramOptionsTest, TheUsageNamesEveryOption) {
+  std::string usage = ProgramUsage();
+  for (const char* option : {"--link", "--flash-in", "--flash-out", "--quiet", "--power-on-delay", "--manual-power", "--powered",
+                             "--never-power", "--startup-ms", "--erase-ms", "--program-us", "--record-timeout-ms", "--boot-ms",
+                             "--release", "--address", "--corrupt-in", "--drop-in", "--delay-in", "--noise-in",
+                             "--silent-after", "--fail-after", "--erase-error", "--erase-timeout", "--stuck-byte", "--help"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+}  // namespace
+}  // namespace vxf::sim::testing

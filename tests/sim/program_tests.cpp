@@ -1,0 +1,218 @@
+// vxfflash-unit on a pseudo-terminal, driven as the utility's serial driver would drive it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "UtilityScript.h"
+
+namespace vxf::sim::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// Reads fd until the text holds `until` or the time is up; every wait in these tests is bounded.
+bool ReadUntil(int fd, std::string& text, std::string_view until, milliseconds limit) {
+  auto deadline = Clock::now() + limit;
+  while (text.find(until) == std::string::npos) {
+    auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[512];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+class UnitProcess {
+ public:
+  explicit UnitProcess(const std::vector<std::string>& arguments) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      std::vector<char*> argv{const_cast<char*>(VXF_UNIT_PROGRAM)};
+      for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(VXF_UNIT_PROGRAM, argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    out_ = out[0];
+  }
+  ~UnitProcess() {
+    if (pid_ > 0) Stop(SIGKILL);
+    if (out_ >= 0) close(out_);
+  }
+
+  std::string FirstLine() {
+    ReadUntil(out_, output_, "\n", milliseconds(5000));
+    return output_.substr(0, output_.find('\n'));
+  }
+  std::string AllOutput() {
+    ReadUntil(out_, output_, std::string(1, '\0'), milliseconds(5000));  // to the end
+    return output_;
+  }
+  // The exit status, or -1 when it did not end normally within the wait.
+  int Stop(int signal) {
+    kill(pid_, signal);
+    return Wait();
+  }
+  int Wait() {
+    int status = 0;
+    auto deadline = Clock::now() + milliseconds(5000);
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+      if (Clock::now() > deadline) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return -1;
+      }
+      usleep(10000);
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string output_;
+};
+
+// The utility's end: the slave opened and set the way the serial driver sets it.
+int OpenLine(const std::string& path, speed_t speed) {
+  int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fd;
+  termios settings{};
+  tcgetattr(fd, &settings);
+  cfmakeraw(&settings);
+  cfsetspeed(&settings, speed);
+  tcsetattr(fd, TCSANOW, &settings);
+  return fd;
+}
+
+void SetSpeed(int fd, speed_t speed) {
+  termios settings{};
+  tcgetattr(fd, &settings);
+  cfsetspeed(&settings, speed);
+  tcsetattr(fd, TCSANOW, &settings);
+}
+
+// "U" every 50 ms until "READY" comes back.
+bool Handshake(int fd, std::string& received) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (write(fd, "U", 1) != 1) return false;
+    if (ReadUntil(fd, received, "READY\r", milliseconds(50))) return true;
+  }
+  return false;
+}
+
+struct TempDir {
+  TempDir() {
+    char pattern[] = "/tmp/vxf-unit-test-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+TEST(ProgramTest, ServesTheHandshakeOnThePrintedTerminalAndEndsCleanlyOnASignal) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    fs::path link = dir.path / "unit";
+    UnitProcess unit({"--quiet", "--power-on-delay", "0", "--link", link.string()});
+    std::string path = unit.FirstLine();
+    ASSERT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    EXPECT_EQ(fs::read_symlink(link), path);
+
+    int fd = OpenLine(link.string(), B38400);
+    ASSERT_GE(fd, 0);
+    std::string received;
+    EXPECT_TRUE(Handshake(fd, received));
+    EXPECT_EQ(received, "READY\r");
+    close(fd);
+
+    EXPECT_EQ(unit.Stop(signal), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  }
+}
+
+TEST(ProgramTest, AnUploadOverTheTerminalEndsUpInTheFlashFile) {
+  TempDir dir;
+  fs::path flash = dir.path / "flash.bin";
+  UnitProcess unit({"--quiet", "--powered", "--manual-power", "--erase-ms", "100", "--boot-ms", "200", "--flash-out",
+                    flash.string()});
+  std::string path = unit.FirstLine();
+  int fd = OpenLine(path, B57600);
+  ASSERT_GE(fd, 0);
+  std::string received;
+  ASSERT_TRUE(Handshake(fd, received));
+  ASSERT_EQ(write(fd, "GO\r", 3), 3);
+  ASSERT_TRUE(ReadUntil(fd, received, "SEND BLOCK\r", milliseconds(3000)));
+  const Image image = MakeImage(0x30, 2, 9);
+  for (const std::string& record : RecordsOf(image)) {
+    received.clear();
+    ASSERT_EQ(write(fd, record.data(), record.size()), 135);
+    ASSERT_TRUE(ReadUntil(fd, received, "SEND BLOCK\r", milliseconds(3000))) << received;
+    EXPECT_EQ(received, "SEND BLOCK\r");
+  }
+  received.clear();
+  ASSERT_EQ(write(fd, "UPLOAD DONE\r", 12), 12);
+  ASSERT_TRUE(ReadUntil(fd, received, "THANK YOU\r", milliseconds(3000)));
+  // The application, at 9600, reports the sum of what it holds.
+  SetSpeed(fd, B9600);
+  received.clear();
+  bool answered = false;
+  for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
+    ASSERT_EQ(write(fd, "<0000/FCS?\r", 11), 11);
+    answered = ReadUntil(fd, received, "\n", milliseconds(200));
+  }
+  EXPECT_TRUE(answered);
+  EXPECT_NE(received.find("Main:" + Hex4(ImageSum(image))), std::string::npos) << received;
+  close(fd);
+  EXPECT_EQ(unit.Stop(SIGTERM), 0);
+
+  std::ifstream file(flash, std::ios::binary);
+  std::vector<std::uint8_t> held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(held == image);
+}
+
+TEST(ProgramTest, HelpAndBadOptions) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* said;
+  };
+  for (const Case& c : {Case{{"--help"}, 0, "Usage: vxfflash-unit"}, Case{{"--what"}, 2, ""}}) {
+    SCOPED_TRACE(c.arguments.front());
+    UnitProcess unit(c.arguments);
+    EXPECT_NE(unit.AllOutput().find(c.said), std::string::npos);
+    EXPECT_EQ(unit.Wait(), c.status);
+  }
+}
+
+}  // namespace
+}  // namespace vxf::sim::testing
