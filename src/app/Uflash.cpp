@@ -2,6 +2,7 @@
 #include "app/Uflash.h"
 
 #include "app/Branding.h"
+#include "factory/DeviceImages.h"
 
 #include <cstdio>
 
@@ -112,6 +113,8 @@ TForm1::TForm1(Host& host, CommDriver& driver, std::string appDirectory)
   BtnGoOn.Hide();
   MemoBoot.Hide();
   MemoFlshCode.Hide();
+  MemoBoot.SetLines({BootstrapImageLines().begin(), BootstrapImageLines().end()});
+  MemoFlshCode.SetLines({FlashCodeImageLines().begin(), FlashCodeImageLines().end()});
 
   Serial1.SetDataBits(d8bit);
   Serial1.SetCheckParity(false);

@@ -1,0 +1,128 @@
+// Software Uploads against the simulated unit, each checked in the unit's flash byte for byte.
+#include <gtest/gtest.h>
+
+#include "UnitBench.h"
+
+namespace vxf::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+using SoftwareUploadE2E = UnitBench;
+
+TEST_F(SoftwareUploadE2E, ASmallBlockFileIsReportedAtOnceWithoutAQuery) {
+  // A block file made by the utility itself from a small image.
+  auto data = PatternBytes(300);
+  dir.Write("small.h86", IntelHexOf(0x2000, data));
+  PrepareSoftwareUpload("small.h86");
+  ASSERT_EQ(form->BlockCount, 3);
+  form->BtnBackToStartClick();
+  PrepareSoftwareUpload("small.VXF");  // the block file the conversion left
+  RunUpload(2000);
+  EXPECT_TRUE(FlashEquals(FlashWith(0x2000, data)));
+  EXPECT_EQ(form->Label15.Caption(), "Software Upload complete");
+  EXPECT_EQ(form->Label12.Caption(), "");
+  EXPECT_EQ(unit.Counters().queriesAnswered, 0u);
+  EXPECT_EQ(form->Label10.Caption(), "Program complete. <Go back to Start> or <Close>");
+}
+
+TEST_F(SoftwareUploadE2E, ALargeIntelHexImageIsVerifiedByTheRestartedUnit) {
+  auto data = PatternBytes(2100 * 128 - 40);
+  dir.Write("big.h86", IntelHexOf(0x10000, data));
+  PrepareSoftwareUpload("big.h86");
+  ASSERT_GE(form->BlockCount, 2000);
+  form->BtnCaptureFile.Click();
+  RunUpload(20000);
+  EXPECT_TRUE(FlashEquals(FlashWith(0x10000, data)));
+  EXPECT_EQ(form->Label15.Caption(), "Checksums match, Upload successful");
+  EXPECT_EQ(form->Label12.Caption(), "Unit memory checksum: " + form->ImageChecksumText.str());
+  EXPECT_EQ(form->Serial1.Baudrate(), 9600) << "the queries went at 9600 baud";
+  EXPECT_EQ(form->Label4.Caption().substr(0, 16), "Upload time was ");
+  EXPECT_NE(form->Label4.Caption().find(" minutes"), std::string::npos);
+  form->BtnCaptureFile.Click();
+  std::string log = dir.Read("Capture.txt");
+  EXPECT_NE(log.find("[out]<0000/SWR?[cr]"), std::string::npos);
+  EXPECT_NE(log.find("[out]<0000/FCS?[cr]"), std::string::npos);
+}
+
+TEST_F(SoftwareUploadE2E, RepeatUploadAfterAHaltWritesTheImage) {
+  unit.Options().faults.failAfterBlocks = 2;
+  auto data = PatternBytes(10 * 128);
+  dir.Write("fw.h86", IntelHexOf(0, data));
+  PrepareSoftwareUpload("fw.h86");
+  form->BtnCaptureFile.Click();
+  RunUpload(3000);
+  EXPECT_EQ(form->Label15.Caption(), "Software upload halted");
+  EXPECT_EQ(form->Label2.Caption(), "Upload failed");
+  EXPECT_FALSE(form->CaptureOn);
+  ASSERT_TRUE(form->BtnRepeatUpload.Visible());
+
+  unit.Options().faults.failAfterBlocks.reset();
+  link->PowerOff();
+  form->BtnRepeatUpload.Click();
+  ASSERT_EQ(form->UploadState, 42);
+  Tick();
+  RunUpload(3000);
+  EXPECT_TRUE(FlashEquals(FlashWith(0, data)));
+  EXPECT_EQ(form->Label15.Caption(), "Software Upload complete");
+}
+
+class NoisyLineE2E : public UnitBench {
+ protected:
+  NoisyLineE2E() : UnitBench(Noisy()) {}
+  static sim::UnitOptions Noisy() {
+    sim::UnitOptions options;
+    options.faults.fromUtility.noise = sim::LineNoise{0.01, 42};
+    return options;
+  }
+};
+
+TEST_F(NoisyLineE2E, CorruptedBytesAreResentAndTheFlashStillMatches) {
+  auto data = PatternBytes(400 * 128);
+  dir.Write("noisy.h86", IntelHexOf(0, data));
+  PrepareSoftwareUpload("noisy.h86");
+  RunUpload(20000);
+  EXPECT_TRUE(FlashEquals(FlashWith(0, data)));
+  EXPECT_GT(unit.Counters().recordsRefused, 0u) << "some records had to be sent again";
+  EXPECT_EQ(form->Label15.Caption(), "Software Upload complete");
+}
+
+TEST_F(SoftwareUploadE2E, ASilentUnitGets251HandshakesThenATimeOut) {
+  unit.Options().faults.neverPowersUp = true;
+  dir.Write("fw.h86", IntelHexOf(0, PatternBytes(128)));
+  PrepareSoftwareUpload("fw.h86");
+  RunUpload(400);
+  EXPECT_EQ(unit.BytesFromUtility(), 251u);
+  EXPECT_EQ(form->Label2.Caption(), "Timed out waiting for response");
+  EXPECT_TRUE(form->BtnRepeatUpload.Visible());
+}
+
+TEST_F(SoftwareUploadE2E, AnEraseErrorIsShownAndTheUploadGoesOn) {
+  unit.Options().faults.eraseErrors.push_back(sim::EraseError{5, 0x00A0});
+  auto data = PatternBytes(4 * 128);
+  dir.Write("fw.h86", IntelHexOf(0, data));
+  PrepareSoftwareUpload("fw.h86");
+  RunUpload(3000);
+  const auto& history = form->FUpHist.Lines();
+  auto shown = [&](std::string_view text) {
+    return std::any_of(history.begin(), history.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(shown("ERASE ERROR: "));
+  EXPECT_TRUE(shown("BLOCK BASE INDEX: "));
+  EXPECT_TRUE(FlashEquals(FlashWith(0, data)));
+  EXPECT_EQ(form->Label15.Caption(), "Software Upload complete");
+}
+
+TEST_F(SoftwareUploadE2E, AUnitWhoseMemoryDiffersIsReportedAsFailed) {
+  unit.Options().faults.stuckFlashByte = 0x100;
+  auto data = PatternBytes(2000 * 128);
+  dir.Write("fw.h86", IntelHexOf(0, data));
+  PrepareSoftwareUpload("fw.h86");
+  RunUpload(20000);
+  EXPECT_EQ(form->Label15.Caption(), "Checksums different, Upload failed");
+  EXPECT_EQ(form->Label15.Font().Color, clRed);
+  EXPECT_NE(form->Label12.Caption(), "Unit memory checksum: " + form->ImageChecksumText.str());
+}
+
+}  // namespace
+}  // namespace vxf::testing
