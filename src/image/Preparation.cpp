@@ -28,6 +28,7 @@ std::string TForm1::FilePath(const ShortString& name) const {
 }
 
 void TForm1::BtnChooseFileClick() {
+  if (!Form2) throw OperatorError("The file chooser is not available");
   Form2->Refresh();
   Form2->ModalResult = 0;
   if (GetHost().ShowModal(*Form2) != 1) return;

@@ -17,14 +17,6 @@ std::string WithoutTrailingSlashes(std::string_view path) {
   return std::string(path);
 }
 
-std::string HomeDirectory() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return home;
-  // Services and sudo can run without HOME; the password database still knows.
-  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-    return entry->pw_dir;
-  return "/tmp";
-}
 
 std::string ProgramPath() {
   std::error_code error;
@@ -52,6 +44,15 @@ std::string ChooseAppDirectory(std::string_view programPath, bool programDirecto
   std::string directory(stateDirectory);
   if (directory.empty() || directory.back() != '/') directory += '/';
   return directory;
+}
+
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  // Services and sudo can run without HOME; the password database still knows.
+  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+    return entry->pw_dir;
+  return "/tmp";
 }
 
 std::string ConfigDirectory() {

@@ -9,6 +9,8 @@
 namespace vxf {
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}/vxfflash/: the port map and the chooser's directory memory.
+// The user's home directory (from HOME, else the password database).
+std::string HomeDirectory();
 std::string ConfigDirectory();
 // ${XDG_STATE_HOME:-$HOME/.local/state}/vxfflash/. Not created here.
 std::string StateDirectory();

@@ -100,7 +100,7 @@ TEST_F(ChooserTest, ADirectoryDoubleClickMovesTheLists) {
   form->DirectoryListBox1.Select(static_cast<int>(sub - lines.begin()));
   form->DirectoryListBox1.DoubleClick();
   EXPECT_EQ(form->Directory(), files.path() + "/sub");
-  EXPECT_EQ(form->CurDirLbl.Caption(), files.path() + "/sub");
+  EXPECT_EQ(form->CurDirLbl.Caption(), ".../sub");
   EXPECT_EQ(form->FileListBox1.Items(), std::vector<std::string>{"x.vxf"});
   form->DirectoryListBox1.Select(0);
   form->DirectoryListBox1.DoubleClick();

@@ -138,7 +138,10 @@ void TForm2::SetFilter(std::string_view filter) {
 
 void TForm2::SetDirectory(const std::string& path) {
   directory_ = Normalised(path);
-  CurDirLbl.SetCaption(directory_);
+  // The label is narrow: a long path shows its last directory, which is the one that matters.
+  std::string shown = directory_;
+  if (shown.size() > 18) shown = ".../" + fs::path(directory_).filename().string();
+  CurDirLbl.SetCaption(shown);
   ListDirectories();
   ListFiles();
 }
