@@ -26,12 +26,21 @@ const std::string& UploadDoneLine() {
 }  // namespace
 
 void BootLoader::Reset() {
+  texts_ = BuiltInTexts();
+  fixedRate_ = false;
   step_ = Step::Handshake;
   rate_ = 0;
   line_.clear();
   input_.clear();
   receiving_ = Receiving::Collecting;
   blocksThisUpload_ = 0;
+}
+
+void BootLoader::StartAtRate(std::uint32_t rate, const LoaderTexts& texts) {
+  Reset();
+  texts_ = texts;
+  rate_ = rate;
+  fixedRate_ = true;
 }
 
 void BootLoader::Say(std::string_view text, SimTime now) {
@@ -43,12 +52,15 @@ void BootLoader::Say(std::string_view text, SimTime now) {
 void BootLoader::Take(std::uint8_t byte, std::uint32_t senderRate, SimTime at) {
   switch (step_) {
     case Step::Handshake:
-      if (byte != kHandshake || !LoaderSupportsRate(senderRate)) return;
-      rate_ = senderRate;
+      if (byte != kHandshake) return;
+      if (!fixedRate_) {
+        if (!LoaderSupportsRate(senderRate)) return;
+        rate_ = senderRate;
+      }
       ++unit_.counters.handshakes;
       unit_.counters.handshakeRate = rate_;
       unit_.Log(at, "handshake at " + std::to_string(rate_) + " baud");
-      Say(unit_text::kReady, at);
+      Say(texts_.ready, at);
       step_ = Step::AwaitingGo;
       line_.clear();
       return;
@@ -75,16 +87,16 @@ void BootLoader::TakeCommandByte(std::uint8_t byte, SimTime at) {
   }
   std::string command;
   command.swap(line_);
-  if (command == unit_text::kGo) {
+  if (command == texts_.go) {
     StartErase(at);
   } else {
     unit_.Log(at, "invalid start command");
-    Say(unit_text::kInvalidStart, at);
+    Say(texts_.invalidStart, at);
   }
 }
 
 void BootLoader::StartErase(SimTime now) {
-  Say(unit_text::kErasing, now);
+  Say(texts_.erasing, now);
   ++unit_.counters.erases;
   unit_.Log(now, "erasing");
   step_ = Step::Erasing;
@@ -126,7 +138,7 @@ void BootLoader::FinishSector(SimTime now) {
   const FaultOptions& faults = unit_.options.faults;
   if (faults.eraseTimeoutSector == sector_) {
     unit_.Log(now, "erase timed out");
-    Say(std::string(unit_text::kEraseBlockTimeout) + Hex4(sector_), now);
+    Say(texts_.eraseBlockTimeout + Hex4(sector_), now);
     step_ = Step::AwaitingGo;
     line_.clear();
     return;
@@ -135,13 +147,13 @@ void BootLoader::FinishSector(SimTime now) {
                             [this](const EraseError& e) { return e.sector == sector_; });
   if (error != faults.eraseErrors.end()) {
     unit_.Log(now, "erase error in sector " + std::to_string(sector_));
-    Say(std::string(unit_text::kEraseError) + Hex4(error->status), now);
-    Say(std::string(unit_text::kBlockBaseIndex) + Hex4(sector_), now);
+    Say(texts_.eraseError + Hex4(error->status), now);
+    Say(texts_.blockBaseIndex + Hex4(sector_), now);
   } else {
     unit_.flash.EraseSector(sector_);
   }
   if (++sector_ < Flash::kSectors) return;
-  Say(unit_text::kEraseComplete, now);
+  Say(texts_.eraseComplete, now);
   step_ = Step::Transfer;
   receiving_ = Receiving::Collecting;
   input_.clear();
@@ -153,13 +165,13 @@ void BootLoader::AskForNextBlock(SimTime now) {
   const FaultOptions& faults = unit_.options.faults;
   if (faults.failAfterBlocks == blocksThisUpload_) {
     unit_.Log(now, "upload failed");
-    Say(unit_text::kUploadFailed, now);
+    Say(texts_.uploadFailed, now);
     step_ = Step::Halted;
   } else if (faults.silentAfterBlocks == blocksThisUpload_) {
     unit_.Log(now, "falls silent");
     step_ = Step::Halted;
   } else {
-    Say(unit_text::kSendBlock, now);
+    Say(texts_.sendBlock, now);
   }
 }
 
@@ -177,7 +189,7 @@ void BootLoader::ExamineInput(SimTime now) {
     input_.clear();
     ++unit_.counters.uploadsCompleted;
     unit_.Log(now, "upload done after " + std::to_string(blocksThisUpload_) + " blocks");
-    Say(unit_text::kThankYou, now);
+    Say(texts_.thankYou, now);
     step_ = Step::Finished;
     return;
   }
@@ -211,7 +223,7 @@ void BootLoader::Refuse(SimTime now) {
   ++unit_.counters.recordsRefused;
   input_.clear();
   receiving_ = Receiving::Collecting;
-  Say(unit_text::kResendBlock, now);
+  Say(texts_.resendBlock, now);
 }
 
 }  // namespace vxf::sim

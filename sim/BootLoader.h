@@ -1,7 +1,8 @@
 // The unit's boot loader: measures the line rate on the "U" handshake and answers "READY", erases
 // the flash on "GO", takes one 135-byte record per "SEND BLOCK" (asking again with "RESEND BLOCK"
 // for a damaged or incomplete one), and answers "UPLOAD DONE" with "THANK YOU", after which the
-// unit restarts into its application.
+// unit restarts into its application. The flash programmer a bootstrap loads speaks the same
+// dialogue, on a line set to a fixed rate and with the texts it was loaded with.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/LoaderTexts.h"
 #include "sim/UnitParts.h"
 
 namespace vxf::sim {
@@ -21,6 +23,9 @@ class BootLoader {
 
   // Power-up: the loader measures the rate again.
   void Reset();
+  // Started as a programmer: the line is set to rate, and nothing is measured; the handshake is
+  // simply a "U" as read at that rate.
+  void StartAtRate(std::uint32_t rate, const LoaderTexts& texts);
   Step CurrentStep() const { return step_; }
   // The rate the loader talks at; 0 until the handshake has set it.
   std::uint32_t Rate() const { return rate_; }
@@ -47,8 +52,10 @@ class BootLoader {
   void AskForNextBlock(SimTime now);
 
   UnitParts unit_;
+  LoaderTexts texts_ = BuiltInTexts();
   Step step_ = Step::Handshake;
   std::uint32_t rate_ = 0;
+  bool fixedRate_ = false;
   std::string line_;
   std::uint32_t sector_ = 0;
   SimTime eraseStartedAt_{0};

@@ -8,6 +8,10 @@ namespace vxf::sim {
 
 namespace {
 constexpr std::uint8_t kHandshake = 0x55;
+constexpr std::uint8_t kZeroByte = 0x00;
+// Within a factory job the utility sends its next bytes a tick or two after each answer; a zero
+// byte after this long a quiet line opens a new job.
+constexpr SimTime kOperatorPause = std::chrono::seconds(1);
 
 SimTime AsSimTime(auto duration) { return std::chrono::duration_cast<SimTime>(duration); }
 }  // namespace
@@ -17,7 +21,8 @@ Unit::Unit(UnitOptions options)
       out_(options_.faults.fromUnit),
       inboundFaults_(options_.faults.fromUtility),
       loader_(UnitParts{options_, flash_, out_, counters_, trace_}),
-      application_(UnitParts{options_, flash_, out_, counters_, trace_}) {}
+      application_(UnitParts{options_, flash_, out_, counters_, trace_}),
+      bootstrap_(UnitParts{options_, flash_, out_, counters_, trace_}) {}
 
 void Unit::Log(SimTime at, std::string_view what) const {
   if (trace_) trace_(at, what);
@@ -29,9 +34,28 @@ Phase Unit::CurrentPhase() const {
     case Running::Starting: return Phase::Starting;
     case Running::Restarting: return Phase::Restarting;
     case Running::Application: return Phase::Application;
+    case Running::Bootstrap: return BootstrapPhase();
     case Running::Loader: break;
   }
-  switch (loader_.CurrentStep()) {
+  return LoaderPhase(loader_.CurrentStep());
+}
+
+Phase Unit::BootstrapPhase() const {
+  switch (bootstrap_.CurrentStep()) {
+    case Bootstrap::Step::AwaitingZeroByte: return Phase::AwaitingZeroByte;
+    case Bootstrap::Step::TakingLoader1: return Phase::TakingLoader1;
+    case Bootstrap::Step::TakingLoader2: return Phase::TakingLoader2;
+    case Bootstrap::Step::TakingFrames: return Phase::TakingFrames;
+    case Bootstrap::Step::Hung: return Phase::Halted;
+    case Bootstrap::Step::Programmer: break;
+  }
+  // The programmer does not restart the unit: it waits for the jumpers to come off.
+  BootLoader::Step step = bootstrap_.Programmer().CurrentStep();
+  return step == BootLoader::Step::Finished ? Phase::AwaitingPowerCycle : LoaderPhase(step);
+}
+
+Phase Unit::LoaderPhase(BootLoader::Step step) {
+  switch (step) {
     case BootLoader::Step::Handshake: return Phase::Handshake;
     case BootLoader::Step::AwaitingGo: return Phase::AwaitingGo;
     case BootLoader::Step::Erasing: return Phase::Erasing;
@@ -45,6 +69,7 @@ Phase Unit::CurrentPhase() const {
 std::uint32_t Unit::Rate() const {
   if (running_ == Running::Loader) return loader_.Rate();
   if (running_ == Running::Application) return kApplicationRate;
+  if (running_ == Running::Bootstrap) return bootstrap_.Rate();
   return 0;
 }
 
@@ -75,6 +100,7 @@ void Unit::SwitchOff(SimTime at) {
   running_ = Running::Off;
   out_.CutOff(at);
   held_.clear();
+  bootstrap_.Reset();  // RAM does not outlive the power
   powerOnAt_ = listeningAt_ = applicationAt_ = kNever;
 }
 
@@ -84,6 +110,7 @@ SimTime Unit::NextWork() const {
   switch (running_) {
     case Running::Starting: next = std::min(next, listeningAt_); break;
     case Running::Loader: next = std::min(next, loader_.Deadline()); break;
+    case Running::Bootstrap: next = std::min(next, bootstrap_.Deadline()); break;
     case Running::Restarting: next = std::min(next, applicationAt_); break;
     default: break;
   }
@@ -106,8 +133,15 @@ void Unit::DoWorkDueAt(SimTime at) {
     held_.pop_front();
     Hear(byte.value, byte.rate, at);
   } else if (running_ == Running::Starting) {
-    running_ = Running::Loader;
-    loader_.Reset();
+    // The jumpers are read as the chip comes out of reset.
+    if (options_.bootstrapJumpers) {
+      running_ = Running::Bootstrap;
+      bootstrap_.Reset();
+      Log(at, "bootstrap ROM waits for the zero byte");
+    } else {
+      running_ = Running::Loader;
+      loader_.Reset();
+    }
   } else if (running_ == Running::Restarting) {
     running_ = Running::Application;
     application_.Reset();
@@ -115,6 +149,8 @@ void Unit::DoWorkDueAt(SimTime at) {
   } else if (running_ == Running::Loader) {
     loader_.OnDeadline(at);
     RestartIfLoaderFinished(at);  // "UPLOAD DONE" may have waited for a block to be programmed
+  } else if (running_ == Running::Bootstrap) {
+    bootstrap_.OnDeadline(at);
   }
 }
 
@@ -154,22 +190,46 @@ void Unit::Hear(std::uint8_t byte, std::uint32_t rate, SimTime at) {
       ++counters_.bytesHeard;
       application_.Take(ReceivedAt(byte, rate, kApplicationRate), at);
       return;
+    case Running::Bootstrap: {
+      // Until the zero byte the ROM has no rate either: it measures the sender's.
+      std::uint32_t listening = bootstrap_.Rate();
+      ++counters_.bytesHeard;
+      bootstrap_.Take(listening ? ReceivedAt(byte, rate, listening) : byte, rate, at);
+      return;
+    }
     default:
       return;  // off, starting or restarting: nobody listens
   }
 }
 
 void Unit::OperatorNotices(std::uint8_t byte, SimTime at) {
+  bool afterQuiet = lastHeardAt_ == kNever || at - lastHeardAt_ >= kOperatorPause;
+  lastHeardAt_ = at;
   if (!options_.powerUpOnHandshake) return;
-  SimTime delay = AsSimTime(*options_.powerUpOnHandshake);
   if (running_ == Running::Off) {
-    SchedulePowerOn(at + delay);
-  } else if (byte == kHandshake && (running_ == Running::Application || CurrentPhase() == Phase::Halted)) {
-    // A unit that no longer listens for the handshake gets switched off and on again; one whose
-    // loader is busy does not, since a record may well hold the handshake byte.
-    SwitchOff(at);
-    SchedulePowerOn(at + delay);
+    SchedulePowerOn(at + AsSimTime(*options_.powerUpOnHandshake));
+    return;
   }
+  Phase phase = CurrentPhase();
+  if (byte == kHandshake &&
+      (phase == Phase::Application || phase == Phase::Halted || phase == Phase::AwaitingPowerCycle)) {
+    // A unit that no longer listens for the handshake gets switched off and on again; one whose
+    // loader is busy does not, since a record may well hold the handshake byte. After a factory
+    // upload the utility has told the operator to take the jumpers off with the power.
+    if (phase == Phase::AwaitingPowerCycle) {
+      options_.bootstrapJumpers = false;
+      Log(at, "bootstrap jumpers removed");
+    }
+    PowerCycleBy(at);
+  } else if (byte == kZeroByte && afterQuiet && running_ == Running::Bootstrap && phase != Phase::AwaitingZeroByte) {
+    // Loaders and frames hold zero bytes too, but never after such a pause: this is a new job.
+    PowerCycleBy(at);
+  }
+}
+
+void Unit::PowerCycleBy(SimTime at) {
+  SwitchOff(at);
+  SchedulePowerOn(at + AsSimTime(*options_.powerUpOnHandshake));
 }
 
 std::vector<TimedByte> Unit::TakeSent(SimTime upTo) {

@@ -1,8 +1,9 @@
-// The simulated unit: power, its boot loader and its application over one flash memory, fed with
-// the bytes the utility puts on the line and giving back the bytes it sends, all with times. Both
-// ways of running it (VirtualLink in process, vxfflash-unit on a pseudo-terminal) drive it alike:
-// Receive the utility's bytes in time order, AdvanceTo for the unit's own work in between, and
-// TakeSent for what has reached the utility's end of the line.
+// The simulated unit: power, its boot loader and its application over one flash memory (and, with
+// its bootstrap jumpers fitted, the chip's bootstrap ROM and what it loads), fed with the bytes the
+// utility puts on the line and giving back the bytes it sends, all with times. Both ways of running
+// it (VirtualLink in process, vxfflash-unit on a pseudo-terminal) drive it alike: Receive the
+// utility's bytes in time order, AdvanceTo for the unit's own work in between, and TakeSent for
+// what has reached the utility's end of the line.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "sim/Application.h"
 #include "sim/BootLoader.h"
+#include "sim/Bootstrap.h"
 #include "sim/Flash.h"
 #include "sim/SimTime.h"
 #include "sim/Transmitter.h"
@@ -30,6 +32,13 @@ enum class Phase {
   Halted,        // the loader has stopped (after "UPLOAD FAILED", or fallen silent)
   Restarting,    // after "THANK YOU", until the application runs
   Application,
+  // With the bootstrap jumpers fitted; the programmer the frames held then goes through the boot
+  // loader's phases above (Handshake to Halted), and ends in AwaitingPowerCycle.
+  AwaitingZeroByte,
+  TakingLoader1,
+  TakingLoader2,
+  TakingFrames,
+  AwaitingPowerCycle,  // the programmer has said "THANK YOU"
 };
 
 class Unit {
@@ -50,8 +59,12 @@ class Unit {
   void PowerOff(SimTime now);
   void SchedulePowerOn(SimTime at);
   bool Powered() const { return running_ != Running::Off; }
+  // Started with the jumpers fitted: the bootstrap ROM, its loaders or the programmer they loaded
+  // run, until the power goes.
+  bool InBootstrapMode() const { return running_ == Running::Bootstrap; }
   Phase CurrentPhase() const;
-  // The rate the unit talks at now; 0 while it has none (off, or measuring the handshake).
+  // The rate the unit talks at now; 0 while it has none (off, or measuring the handshake or the
+  // zero byte).
   std::uint32_t Rate() const;
 
   // ---- the line ----
@@ -66,6 +79,8 @@ class Unit {
   // Bytes the utility has sent, and the unit, since it was made.
   std::uint64_t BytesFromUtility() const { return inboundFaults_.Count(); }
   std::uint64_t BytesFromUnit() const { return out_.Count(); }
+  // What a bootstrap has loaded into the chip's RAM since the power came on.
+  const Ram& BootstrapMemory() const { return bootstrap_.Memory(); }
 
  private:
   struct HeldByte {
@@ -74,8 +89,10 @@ class Unit {
     SimTime at;
   };
 
-  enum class Running { Off, Starting, Loader, Restarting, Application };
+  enum class Running { Off, Starting, Loader, Restarting, Application, Bootstrap };
 
+  Phase BootstrapPhase() const;
+  static Phase LoaderPhase(BootLoader::Step step);
   SimTime NextWork() const;
   void DoWorkDueAt(SimTime at);
   void RestartIfLoaderFinished(SimTime at);
@@ -84,6 +101,7 @@ class Unit {
   void SwitchOff(SimTime at);
   void Hear(std::uint8_t byte, std::uint32_t rate, SimTime at);
   void OperatorNotices(std::uint8_t byte, SimTime at);
+  void PowerCycleBy(SimTime at);  // the operator stand-in switches off, and on after its delay
 
   UnitOptions options_;
   Flash flash_;
@@ -93,12 +111,14 @@ class Unit {
   FaultInjector inboundFaults_;
   BootLoader loader_;
   Application application_;
+  Bootstrap bootstrap_;
 
   Running running_ = Running::Off;
   SimTime now_{0};
   SimTime powerOnAt_ = kNever;
   SimTime listeningAt_ = kNever;   // Starting: when the loader listens
   SimTime applicationAt_ = kNever; // Restarting: when the application runs
+  SimTime lastHeardAt_ = kNever;   // the utility's byte before the latest; kNever before the first
   // Bytes a stalled line holds back; they reach the unit in order.
   std::deque<HeldByte> held_;
 };

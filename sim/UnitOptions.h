@@ -1,4 +1,5 @@
-// What a simulated unit is like: its timings, its identity, and the faults it is told to show.
+// What a simulated unit is like: its timings, its identity, its bootstrap jumpers, and the faults
+// it is told to show.
 // Plain data: a test or the program fills it in, and may change it while the unit runs (the unit
 // reads it as it goes, so a fault can be taken away before a second upload).
 #pragma once
@@ -43,6 +44,23 @@ struct EraseError {
   std::uint16_t status = 0x00A0;
 };
 
+// Frame `frame` of a bootstrap (counted from 1; a frame sent again after a wrong answer is the same
+// frame) is answered wrongly the first `times` times it arrives.
+struct BadAcknowledgement {
+  std::uint32_t frame = 1;
+  std::uint32_t times = 1;
+};
+
+// Faults of the unit with its bootstrap jumpers fitted.
+struct BootstrapFaults {
+  bool noIdentification = false;  // the zero byte is heard but never answered
+  std::vector<BadAcknowledgement> badAcknowledgements;
+  // After answering this many frames Loader 2 hangs: no answer, no programmer.
+  std::optional<std::uint32_t> silentAfterFrame;
+  // The loaded programmer sets its line to this rate instead of 38400.
+  std::optional<std::uint32_t> programmerRate;
+};
+
 struct FaultOptions {
   DirectionFaults fromUtility;  // what the utility sends, on its way to the unit
   DirectionFaults fromUnit;     // what the unit sends, on its way to the utility
@@ -56,10 +74,17 @@ struct FaultOptions {
   std::optional<std::uint32_t> eraseTimeoutSector;
   // A flash cell that does not program: it keeps what it held, so the checksums differ.
   std::optional<std::uint32_t> stuckFlashByte;
+  // The boot loader's faults above apply to the programmer a bootstrap loads as well, since it
+  // speaks the same dialogue.
+  BootstrapFaults bootstrap;
 };
 
+// The chip runs whatever code it is sent; loader code that is not byte for byte what it should be
+// may hang without a word, or run off and send something other than the loader's answer.
+enum class WrongLoaderReaction { Silent, WrongAnswer };
+
 struct UnitTimings {
-  std::chrono::milliseconds loaderStartup{20};      // power-up until the loader listens
+  std::chrono::milliseconds loaderStartup{20};      // power-up until the loader (or bootstrap ROM) listens
   std::chrono::milliseconds erase{3000};            // the whole flash, sector by sector
   std::chrono::microseconds blockProgram{1500};     // programming one 128-byte block
   std::chrono::milliseconds recordTimeout{250};     // quiet line that ends an incomplete record
@@ -71,11 +96,22 @@ struct UnitOptions {
   FaultOptions faults;
   std::string address = "0000";              // the address the application answers to
   std::string softwareRelease = "VXF-4M 2.04 (B0117)";
+  // Fitted, the C161 starts in its bootstrap ROM at power-up instead of the boot loader in flash.
+  // Looked at only when the power comes on, as on the board.
+  bool bootstrapJumpers = false;
+  // What the bootstrap ROM answers to the zero byte. The utility takes 0xD5 and 0xB5; any other
+  // byte is a chip it must refuse.
+  std::uint8_t identificationByte = 0xD5;
+  WrongLoaderReaction onWrongLoader = WrongLoaderReaction::Silent;
   // Stands in for the operator who switches the unit on when the utility asks for it: this long
   // after the utility's first byte reaches a unit that is off, it is powered up; a unit running its
   // application, or whose loader has halted, that receives the handshake character is switched off
-  // and on again the same way.
-  // Empty: only the caller powers the unit.
+  // and on again the same way. The stand-in also follows the utility's factory instructions: once
+  // the programmer a bootstrap loaded has said "THANK YOU", the next handshake character finds the
+  // jumpers taken off before the power comes back; and a zero byte after a second of quiet reaching
+  // a unit in bootstrap mode that is past its wait for one (a factory job that stopped, started
+  // again) gets the unit switched off and on.
+  // Empty: only the caller powers the unit and fits or removes the jumpers.
   std::optional<std::chrono::milliseconds> powerUpOnHandshake;
 };
 

@@ -1,5 +1,5 @@
-// What the unit's two programs (boot loader, application) share: the unit's options, its flash,
-// its serial output, its counters and its trace, plus the texts it exchanges on the line.
+// What the unit's programs (boot loader, application, bootstrap) share: the unit's options, its
+// flash, its serial output, its counters and its trace, plus the texts it exchanges on the line.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,14 @@ struct UnitCounters {
   std::uint32_t recordsRefused = 0;    // records answered with "RESEND BLOCK"
   std::uint32_t uploadsCompleted = 0;  // "THANK YOU" answers
   std::uint32_t queriesAnswered = 0;   // application replies
+  // With the bootstrap jumpers fitted:
+  std::uint32_t zeroBytesMeasured = 0;     // bytes the bootstrap ROM took for its zero byte
+  std::uint32_t bootstrapRate = 0;         // the rate it measured last
+  std::uint32_t identifications = 0;       // identification bytes it answered with
+  std::uint32_t loadersRun = 0;            // loaders taken byte for byte and run
+  std::uint32_t framesAnswered = 0;        // frames Loader 2 acknowledged rightly
+  std::uint32_t framesMisanswered = 0;     // frames it acknowledged wrongly (a fault)
+  std::uint32_t programmerStarts = 0;      // programmers started after an end frame
 };
 
 // A line for a log: what the unit did, and when.

@@ -29,6 +29,20 @@ std::uint32_t Number32(const std::string& option, const std::string& text) {
   return static_cast<std::uint32_t>(value);
 }
 
+std::uint8_t HexByte(const std::string& option, const std::string& text) {
+  // Hexadecimal whether or not it says so: the chip's bytes are always written that way.
+  std::size_t used = 0;
+  unsigned long value = 0;
+  try {
+    value = std::stoul(text, &used, 16);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != text.size() || text.front() == '-' || value > 0xFF)
+    throw std::invalid_argument(option + ": '" + text + "' is not a byte in hexadecimal (00 to FF)");
+  return static_cast<std::uint8_t>(value);
+}
+
 // "A:B" into A and B; B may be absent when `optional` is set.
 std::pair<std::string, std::optional<std::string>> Split(const std::string& option, const std::string& text,
                                                          bool secondOptional) {
@@ -54,6 +68,20 @@ ByteFault CorruptFault(const std::string& option, const std::string& value) {
 ByteFault DelayFault(const std::string& option, const std::string& value) {
   auto [index, ms] = Split(option, value, false);
   return {Number(option, index), ByteFaultKind::Delay, 0x01, std::chrono::milliseconds(Number(option, *ms))};
+}
+
+BadAcknowledgement BadAck(const std::string& option, const std::string& value) {
+  auto [frame, times] = Split(option, value, true);
+  BadAcknowledgement bad{Number32(option, frame), 1};
+  if (bad.frame == 0) throw std::invalid_argument(option + ": frames are counted from 1");
+  if (times) bad.times = Number32(option, *times);
+  return bad;
+}
+
+WrongLoaderReaction LoaderReaction(const std::string& option, const std::string& value) {
+  if (value == "silent") return WrongLoaderReaction::Silent;
+  if (value == "answer") return WrongLoaderReaction::WrongAnswer;
+  throw std::invalid_argument(option + ": expected 'silent' or 'answer', got '" + value + "'");
 }
 
 LineNoise Noise(const std::string& option, const std::string& value) {
@@ -113,6 +141,16 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
        }},
       {"--erase-timeout", [&](auto& o, auto& v) { faults.eraseTimeoutSector = Number32(o, v); }},
       {"--stuck-byte", [&](auto& o, auto& v) { faults.stuckFlashByte = Number32(o, v); }},
+      {"--id-byte", [&](auto& o, auto& v) { unit.identificationByte = HexByte(o, v); }},
+      {"--wrong-loader", [&](auto& o, auto& v) { unit.onWrongLoader = LoaderReaction(o, v); }},
+      {"--bad-ack", [&](auto& o, auto& v) { faults.bootstrap.badAcknowledgements.push_back(BadAck(o, v)); }},
+      {"--silent-after-frame", [&](auto& o, auto& v) { faults.bootstrap.silentAfterFrame = Number32(o, v); }},
+      {"--programmer-rate",
+       [&](auto& o, auto& v) {
+         std::uint32_t rate = Number32(o, v);
+         if (rate == 0) throw std::invalid_argument(o + ": a line needs a rate above 0");
+         faults.bootstrap.programmerRate = rate;
+       }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
@@ -124,6 +162,10 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       faults.neverPowersUp = true;
     } else if (argument == "--manual-power") {
       unit.powerUpOnHandshake.reset();
+    } else if (argument == "--jumpers") {
+      unit.bootstrapJumpers = true;
+    } else if (argument == "--no-id") {
+      faults.bootstrap.noIdentification = true;
     } else if (argument == "--quiet") {
       options.quiet = true;
     } else if (auto handler = withValue.find(argument); handler != withValue.end()) {
@@ -150,12 +192,33 @@ Port and flash:
 Power (the unit starts switched off):
   --power-on-delay MS      switch the unit on MS after the utility first sends to it, and
                            off and on again when the utility starts a new upload while the
-                           application runs, as an operator would (default 500)
-  --manual-power           nobody switches the unit on or off (use with --powered)
+                           application runs, as an operator would (default 500); with
+                           --jumpers also when a stopped factory job is started again
+  --manual-power           nobody switches the unit on or off, nor takes its jumpers off
+                           (use with --powered)
   --powered                switch the unit on at once
   --never-power            the unit never comes on
+Factory bootstrap:
+  --jumpers                the bootstrap jumpers are fitted: at power-up the chip's bootstrap
+                           ROM waits for the zero byte of a Factory Bootstrap Upload, takes the
+                           two loaders and the frames, and runs the programmer they held at
+                           38400 baud; after its "THANK YOU" the operator (see --power-on-delay)
+                           takes the jumpers off and switches off and on when the next upload
+                           starts, so a Software Upload finds the boot loader it wrote
+  --id-byte HEX            the identification byte the ROM answers with (default D5; the
+                           utility also takes B5, and refuses any other)
+  --no-id                  the ROM hears the zero byte but never answers it
+  --wrong-loader silent|answer
+                           loader code that is not byte for byte right hangs the chip without
+                           a word (default), or with a wrong answer (the loader's answer inverted)
+  --bad-ack N[:K]          answer frame N (counted from 1) wrongly the first K times it arrives
+                           (default 1); repeatable
+  --silent-after-frame N   answer N frames, then hang (no programmer)
+  --programmer-rate R      the programmer sets its line to R baud instead of 38400
+  The boot loader's faults (--silent-after, --fail-after, the erase faults, --stuck-byte) apply
+  to the programmer's upload as well.
 Timings:
-  --startup-ms MS          power-up until the boot loader listens (default 20)
+  --startup-ms MS          power-up until the boot loader or bootstrap ROM listens (default 20)
   --erase-ms MS            erasing the whole flash (default 3000)
   --program-us US          programming one 128-byte block (default 1500)
   --record-timeout-ms MS   quiet line that ends an incomplete record (default 250)

@@ -53,6 +53,27 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
          const auto& e = o.unit.faults.eraseErrors;
          return e.size() == 2 && e[0].sector == 5 && e[0].status == 0xA0 && e[1].sector == 9 && e[1].status == 0x80;
        }},
+      {{"--jumpers", "--id-byte", "B5", "--wrong-loader", "answer"},
+       [](auto& o) {
+         return o.unit.bootstrapJumpers && o.unit.identificationByte == 0xB5 &&
+                o.unit.onWrongLoader == WrongLoaderReaction::WrongAnswer && !o.unit.faults.bootstrap.noIdentification;
+       }},
+      {{}, [](auto& o) {
+         return !o.unit.bootstrapJumpers && o.unit.identificationByte == 0xD5 &&
+                o.unit.onWrongLoader == WrongLoaderReaction::Silent && !o.unit.faults.bootstrap.programmerRate;
+       }},
+      {{"--no-id", "--id-byte", "0x5a", "--wrong-loader", "silent"},
+       [](auto& o) {
+         return o.unit.faults.bootstrap.noIdentification && o.unit.identificationByte == 0x5A &&
+                o.unit.onWrongLoader == WrongLoaderReaction::Silent;
+       }},
+      {{"--bad-ack", "3:5", "--bad-ack", "7", "--silent-after-frame", "40", "--programmer-rate", "19200"},
+       [](auto& o) {
+         const BootstrapFaults& b = o.unit.faults.bootstrap;
+         return b.badAcknowledgements.size() == 2 && b.badAcknowledgements[0].frame == 3 &&
+                b.badAcknowledgements[0].times == 5 && b.badAcknowledgements[1].frame == 7 &&
+                b.badAcknowledgements[1].times == 1 && b.silentAfterFrame == 40u && b.programmerRate == 19200u;
+       }},
       {{"--release", "X 9", "--address", "0042", "--quiet", "--help"},
        [](auto& o) { return o.unit.softwareRelease == "X 9" && o.unit.address == "0042" && o.quiet && o.help; }},
   };
@@ -77,6 +98,12 @@ TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--noise-in", "abc"}, "'abc' is not a percentage"},
       {{"--noise-in", "120"}, "0 to 100"},
       {{"--silent-after", "99999999999"}, "too large"},
+      {{"--id-byte", "1FF"}, "not a byte in hexadecimal"},
+      {{"--id-byte", "G5"}, "not a byte in hexadecimal"},
+      {{"--wrong-loader", "loud"}, "expected 'silent' or 'answer'"},
+      {{"--bad-ack", "0:2"}, "counted from 1"},
+      {{"--bad-ack", "3:x"}, "'x' is not a number"},
+      {{"--programmer-rate", "0"}, "above 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -94,7 +121,9 @@ TEST(ProgramOptionsTest, TheUsageNamesEveryOption) {
   for (const char* option : {"--link", "--flash-in", "--flash-out", "--quiet", "--power-on-delay", "--manual-power", "--powered",
                              "--never-power", "--startup-ms", "--erase-ms", "--program-us", "--record-timeout-ms", "--boot-ms",
                              "--release", "--address", "--corrupt-in", "--drop-in", "--delay-in", "--noise-in",
-                             "--silent-after", "--fail-after", "--erase-error", "--erase-timeout", "--stuck-byte", "--help"})
+                             "--silent-after", "--fail-after", "--erase-error", "--erase-timeout", "--stuck-byte", "--jumpers",
+                             "--id-byte", "--no-id", "--wrong-loader", "--bad-ack", "--silent-after-frame",
+                             "--programmer-rate", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "UtilityScript.h"
+#include "FactoryScript.h"
 
 namespace vxf::sim::testing {
 namespace {
@@ -198,6 +198,43 @@ TEST(ProgramTest, AnUploadOverTheTerminalEndsUpInTheFlashFile) {
   std::ifstream file(flash, std::ios::binary);
   std::vector<std::uint8_t> held((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(held == image);
+}
+
+TEST(ProgramTest, WithTheJumpersFittedTheTerminalCarriesAFactoryBootstrap) {
+  UnitProcess unit({"--quiet", "--jumpers", "--powered", "--manual-power"});
+  std::string path = unit.FirstLine();
+  int fd = OpenLine(path, B19200);
+  ASSERT_GE(fd, 0);
+  // A zero byte every 100 ms until the ROM, which listens a little after power-up, answers.
+  std::string identification;
+  for (int attempt = 0; attempt < 20 && identification.empty(); ++attempt) {
+    ASSERT_EQ(write(fd, ZeroByte().data(), 1), 1);
+    ReadUntil(fd, identification, "\xD5", milliseconds(100));
+  }
+  EXPECT_EQ(identification, "\xD5");
+  struct Step {
+    std::string bytes, answer;
+  };
+  const Step steps[] = {
+      {Loader1(), "\x22"},
+      {Loader2(), "\x55"},
+      {FrameOf(":020000040008F2").bytes, "\xF4"},
+      {FrameOf(":10000000FA08E80053454E4420424C4F434B0D0044").bytes, "\x44"},
+      {FrameOf(":00000001FF").bytes, "\xFF"},
+  };
+  for (const Step& step : steps) {
+    std::string received;
+    ASSERT_EQ(write(fd, step.bytes.data(), step.bytes.size()), ssize_t(step.bytes.size()));
+    ASSERT_TRUE(ReadUntil(fd, received, step.answer, milliseconds(3000))) << step.bytes.size();
+    EXPECT_EQ(received, step.answer);
+  }
+  // The programmer talks at 38400 only.
+  SetSpeed(fd, B38400);
+  std::string received;
+  EXPECT_TRUE(Handshake(fd, received));
+  EXPECT_EQ(received, "READY\r");
+  close(fd);
+  EXPECT_EQ(unit.Stop(SIGTERM), 0);
 }
 
 TEST(ProgramTest, HelpAndBadOptions) {
