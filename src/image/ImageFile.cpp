@@ -23,7 +23,9 @@ void ImageFile::OpenExisting(const std::string& path, std::uint32_t imageRecords
   file_.Open(path, BinaryFile::Mode::ReadOnly);
   if (file_.Size() > std::uint64_t{imageRecords} * kImageBlockSize) {
     file_.Close();
-    throw InOutError::FromErrno(EFBIG);
+    std::uint64_t limit = std::uint64_t{imageRecords} * kImageBlockSize;
+    throw InOutError(EFBIG, "The binary image is larger than the unit's flash (" +
+                                std::to_string(limit / 1024 / 1024) + " MiB): choose another file");
   }
   imageRecords_ = imageRecords;
 }

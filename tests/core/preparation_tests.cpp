@@ -120,6 +120,15 @@ TEST_F(PreparationTest, AShortBinaryImageCountsAsTheWholeFlashWithErasedBytesBey
   EXPECT_EQ(blocks.substr(135 + 6 + 72, 56), std::string(56, '\xFF')) << "the short last block is padded as erased";
 }
 
+TEST_F(PreparationTest, ABinaryImageLargerThanTheFlashIsRefused) {
+  dir.Write("huge.bin", std::string((4u << 20) + 1, '\0'));
+  Choose("huge.bin");
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "The binary image is larger than the unit's flash (4 MiB): choose another file");
+  EXPECT_TRUE(form->BtnChooseFile.Visible()) << "the operator can choose again";
+  EXPECT_EQ(form->UploadState, 0);
+}
+
 TEST_F(PreparationTest, AFailingConversionIsSaidOnceAndTheOperatorCanChooseAgain) {
   dir.Write("bad.h86", HexData(0, {1, 2}) + ":02000000ZZ11EE\r\n" + HexEnd());
   Choose("bad.h86");
