@@ -74,13 +74,15 @@ void TForm1::State10ReportPort() {
       GetHost().ShowMessage(error.what(), MessageKind::mtError);
     }
     word = "is";
-  } else {
-    Label8.SetCaption(Serial1.LastErrorText());
   }
   Label12.SetCaption("Port " + word + " open on Com " + std::to_string(Serial1.Port()) + " at " +
                      std::to_string(Serial1.Baudrate()) + " baud");
   Label10.Hide();
   UploadState = 0;
+  // Why, in words that say what to do (a device to connect or map, a group to join): too long
+  // for the status line, so in a box of its own, once.
+  std::string reason = Serial1.Open() ? std::string() : Serial1.LastErrorText();
+  if (!reason.empty()) GetHost().ShowMessage(reason, MessageKind::mtWarning);
 }
 
 void TForm1::AbandonPortOpening(std::string_view message) {

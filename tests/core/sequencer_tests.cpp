@@ -41,6 +41,7 @@ TEST_F(SequencerTest, APortThatDoesNotOpenIsGivenUpAfterTwentyTicks) {
   for (Case c : {Case{true, 10}, Case{false, 9}}) {
     SCOPED_TRACE(c.software ? "software" : "factory");
     CreateForm();
+    host.messages.clear();
     driver.openFailures["COM3"] = IE_HARDWARE;
     driver.failureText = "/dev/ttyS2 (COM 3) does not exist";
     form->CommPortBox.SelectItem("3");
@@ -56,7 +57,7 @@ TEST_F(SequencerTest, APortThatDoesNotOpenIsGivenUpAfterTwentyTicks) {
     EXPECT_EQ(form->UploadState, 0);
     if (c.software) {
       EXPECT_EQ(form->Label12.Caption(), "Port did not open on Com 3 at 38400 baud");
-      EXPECT_EQ(form->Label8.Caption(), "/dev/ttyS2 (COM 3) does not exist");
+      EXPECT_EQ(host.messages, std::vector<std::string>{"/dev/ttyS2 (COM 3) does not exist"}) << "the reason, once";
       EXPECT_FALSE(form->BtnChooseFile.Visible());
     } else {
       EXPECT_EQ(form->FUpHist.Lines(), (std::vector<std::string>{"Opening Com Port 3...", "Com Port failed to open",
