@@ -1,0 +1,43 @@
+// The window's status texts as an operator reads them, turned into event lines: a label's caption
+// when it changes while the label is showing, each new line of a history memo. Instructions to
+// click a button ("Click on <Start Upload> button") are left out, since here the program clicks,
+// and so are the texts of each block and line sent, which the progress bar shows.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "forms/Controls.h"
+
+namespace vxf::cli {
+
+class CaptionWatch {
+ public:
+  // Events come out in the order the controls were given.
+  void Watch(const TControl& label);
+  void WatchLines(const TMemo& memo);
+  // The label's present caption counts as told: the job says it in its own words.
+  void Skip(const TControl& label);
+  // What changed since the last call.
+  std::vector<std::string> TakeNew();
+
+ private:
+  struct Watched {
+    const TControl* label = nullptr;
+    const TMemo* memo = nullptr;
+    std::string told;               // a label's caption last told
+    std::vector<std::string> lines;  // a memo's lines as last seen
+  };
+  void TakeLabel(Watched& watched, std::vector<std::string>& events);
+  void TakeLines(Watched& watched, std::vector<std::string>& events);
+
+  std::vector<Watched> watched_;
+};
+
+// "Sending block 5 of 9..." and "Sending line 12...": progress, not events.
+bool IsProgressText(std::string_view text);
+// A text that tells the operator to click one of the window's buttons.
+bool IsButtonInstruction(std::string_view text);
+
+}  // namespace vxf::cli

@@ -1,0 +1,118 @@
+#include "cli/Cli.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "cli/FactoryJob.h"
+#include "cli/PortsCommand.h"
+#include "cli/Runner.h"
+#include "cli/SoftwareJob.h"
+#include "cli/Usage.h"
+
+namespace fs = std::filesystem;
+
+namespace vxf::cli {
+
+int RunCommandLine(const std::vector<std::string>& arguments, const Environment& environment) {
+  try {
+    Invocation invocation = ParseCommandLine(arguments);
+    Session session(invocation, environment);
+    return session.Run();
+  } catch (const UsageError& error) {
+    environment.err << "vxfflash-cli: " << error.what() << '\n';
+    return kExitUsage;
+  } catch (const std::exception& error) {
+    environment.err << "vxfflash-cli: " << error.what() << '\n';
+    return kExitJobFailed;
+  }
+}
+
+Session::Session(const Invocation& invocation, const Environment& environment)
+    : invocation_(invocation),
+      environment_(environment),
+      console_(environment.out, environment.err, environment.outputIsTerminal, environment.terminalWidth) {}
+
+Session::~Session() {
+  jobs_.clear();  // the jobs' ports go before the loop that watches them
+}
+
+int Session::Run() {
+  switch (invocation_.command) {
+    case Command::Help:
+      environment_.out << UsageText();
+      return kExitSucceeded;
+    case Command::Ports:
+      ListPorts(console_, environment_.configDirectory);
+      return kExitSucceeded;
+    default:
+      return RunJobs();
+  }
+}
+
+std::string Session::ExistingFile() const {
+  std::error_code error;
+  fs::path file = fs::absolute(invocation_.file, error);
+  if (error || !fs::exists(file, error)) throw UsageError(invocation_.file + ": no such file");
+  if (fs::is_directory(file, error)) throw UsageError(invocation_.file + ": a directory, not a file");
+  return file.lexically_normal().string();
+}
+
+std::string Session::AppDirectoryFor(int port) const {
+  std::string directory = invocation_.appDirectory.empty() ? environment_.appDirectory() : invocation_.appDirectory;
+  if (directory.back() != '/') directory += '/';
+  // Jobs side by side each keep their own capture log and temporary files.
+  if (invocation_.ports.size() > 1) directory += "COM" + std::to_string(port) + "/";
+  std::error_code error;
+  fs::create_directories(directory, error);
+  if (error) throw std::runtime_error(directory + " cannot be made: " + error.message());
+  return directory;
+}
+
+void Session::MakeJobs() {
+  bool simulated = invocation_.simulate;
+  context_.emplace(JobContext{loop_, simulated ? static_cast<JobClock&>(simulatedClock_) : systemClock_, console_,
+                              environment_.decimalSeparator, environment_.configDirectory,
+                              environment_.homeDirectory});
+  if (invocation_.command == Command::Convert) {
+    JobSetup setup;
+    setup.portKind = PortKind::Detached;
+    setup.appDirectory = AppDirectoryFor(0);
+    setup.baud = invocation_.baud;
+    setup.file = ExistingFile();
+    jobs_.push_back(std::make_unique<SoftwareJob>(*context_, setup, SoftwareJob::Kind::ConvertOnly, invocation_.file));
+    return;
+  }
+  std::string file = invocation_.command == Command::Upload ? ExistingFile() : std::string();
+  bool factory = invocation_.command == Command::Factory;
+  auto preparation = std::make_shared<SharedPreparation>();
+  for (int port : invocation_.ports) {
+    JobSetup setup;
+    setup.port = port;
+    setup.portKind = simulated ? PortKind::Simulated : PortKind::Real;
+    if (simulated) setup.unitOptions = UnitOptionsFor(invocation_.simArguments, port, factory);
+    setup.appDirectory = AppDirectoryFor(port);
+    setup.capture = invocation_.capture;
+    setup.stallSeconds = invocation_.stallSeconds;
+    setup.baud = invocation_.baud;
+    setup.file = file;
+    std::string label = "COM" + std::to_string(port);
+    if (factory)
+      jobs_.push_back(std::make_unique<FactoryJob>(*context_, setup, label));
+    else
+      jobs_.push_back(std::make_unique<SoftwareJob>(*context_, setup, SoftwareJob::Kind::Upload, label, preparation));
+  }
+}
+
+int Session::RunJobs() {
+  MakeJobs();
+  bool realPorts = invocation_.command != Command::Convert && !invocation_.simulate;
+  Runner::Settings settings;
+  settings.pacing = realPorts ? Runner::Pacing::RealTime : Runner::Pacing::Simulated;
+  settings.waitForEnter = realPorts && environment_.inputIsTerminal;
+  settings.interrupted = environment_.interrupted;
+  Runner runner(loop_, console_, invocation_.simulate ? &simulatedClock_ : nullptr, settings);
+  int failed = runner.Run(jobs_);
+  return failed > 0 ? kExitJobFailed : kExitSucceeded;
+}
+
+}  // namespace vxf::cli

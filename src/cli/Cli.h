@@ -1,0 +1,65 @@
+// vxfflash-cli as a whole: reads the command line, builds one job per unit (or the file's
+// preparation, or the port listing), runs them and turns their outcome into the exit status.
+// The environment is passed in, so that tests run it in process with their own directories.
+#pragma once
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
+#include "cli/Job.h"
+#include "cli/JobHost.h"
+#include "platform/PollLoop.h"
+
+namespace vxf::cli {
+
+struct Environment {
+  Environment(std::ostream& output, std::ostream& errors) : out(output), err(errors) {}
+  std::ostream& out;
+  std::ostream& err;
+  bool outputIsTerminal = false;
+  bool inputIsTerminal = false;
+  int terminalWidth = 80;
+  std::string configDirectory;              // ends with '/'
+  std::function<std::string()> appDirectory;  // the program's AppDir, ending with '/'
+  std::string homeDirectory;
+  char decimalSeparator = '.';
+  // Set when the user interrupts the program (null: never).
+  const volatile std::sig_atomic_t* interrupted = nullptr;
+};
+
+// The exit status for the arguments (without the program's name).
+int RunCommandLine(const std::vector<std::string>& arguments, const Environment& environment);
+
+// One run of a command line that has been read: its jobs stay for a look after the run.
+class Session {
+ public:
+  Session(const Invocation& invocation, const Environment& environment);
+  ~Session();
+  // Throws UsageError for a file that is not there.
+  int Run();
+  const std::vector<std::unique_ptr<Job>>& Jobs() const { return jobs_; }
+
+ private:
+  int RunJobs();
+  std::string ExistingFile() const;
+  std::string AppDirectoryFor(int port) const;
+  void MakeJobs();
+
+  const Invocation invocation_;
+  const Environment& environment_;
+  Console console_;
+  PollLoop loop_;
+  SystemJobClock systemClock_;
+  SimulatedJobClock simulatedClock_;
+  std::optional<JobContext> context_;
+  std::vector<std::unique_ptr<Job>> jobs_;
+};
+
+}  // namespace vxf::cli

@@ -1,0 +1,161 @@
+#include "cli/CommandLine.h"
+
+#include <algorithm>
+#include <map>
+
+#include "forms/Errors.h"
+#include "serial/Serial.h"
+
+namespace vxf::cli {
+
+namespace {
+
+const std::map<std::string, Command> kCommands = {
+    {"help", Command::Help}, {"convert", Command::Convert}, {"upload", Command::Upload},
+    {"factory", Command::Factory}, {"ports", Command::Ports}};
+
+std::string NameOf(Command command) {
+  for (const auto& [name, value] : kCommands)
+    if (value == command) return name;
+  return {};
+}
+
+// Numbers are read as the window reads its boxes, so that the two never disagree on one.
+int WholeNumber(const std::string& option, const std::string& text) {
+  try {
+    return StrToInt(text);
+  } catch (const ConvertError& error) {
+    throw UsageError(option + ": " + error.what());
+  }
+}
+
+void AddPorts(Invocation& invocation, const std::string& text) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t comma = text.find(',', start);
+    std::string one = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    int port = WholeNumber("--port", one);
+    if (port < 1 || port > 9) throw UsageError("--port: " + one + " is not a COM port; they are 1 to 9");
+    if (std::find(invocation.ports.begin(), invocation.ports.end(), port) != invocation.ports.end())
+      throw UsageError("--port: COM " + std::to_string(port) + " is given twice");
+    invocation.ports.push_back(port);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+std::uint16_t Rate(const std::string& text) {
+  int rate = WholeNumber("--baud", text);
+  if (rate <= 0 || rate > 0xFFFF || !IsValidBaudrate(static_cast<std::uint16_t>(rate)))
+    throw UsageError("--baud: " + text +
+                     " is not a rate the port can run at (300, 600, 1200, 2400, 4800, 9600, 14400, 19200, "
+                     "38400 or 57600)");
+  return static_cast<std::uint16_t>(rate);
+}
+
+// What each command takes besides its own required parts.
+struct Given {
+  bool port = false, baud = false, capture = false, appDirectory = false, simulate = false, sim = false, stall = false;
+};
+
+void Check(const Invocation& invocation, const Given& given) {
+  const std::string command = NameOf(invocation.command);
+  auto refuse = [&](bool present, const std::string& option) {
+    if (present) throw UsageError(option + " is not an option of " + command);
+  };
+  auto refuseSimulation = [&] {
+    refuse(given.simulate, "--simulate");
+    if (given.sim) refuse(true, invocation.simArguments.front().given);
+  };
+  switch (invocation.command) {
+    case Command::Help:
+      return;
+    case Command::Ports:
+      refuse(given.port, "--port");
+      refuse(given.baud, "--baud");
+      refuse(given.capture, "--capture");
+      refuse(given.appDirectory, "--app-dir");
+      refuse(given.stall, "--stall-timeout");
+      refuseSimulation();
+      if (!invocation.file.empty()) throw UsageError("ports takes no file ('" + invocation.file + "')");
+      return;
+    case Command::Convert:
+      refuse(given.port, "--port");
+      refuse(given.capture, "--capture");
+      refuse(given.stall, "--stall-timeout");
+      refuseSimulation();
+      if (invocation.file.empty()) throw UsageError("convert needs the file to convert");
+      return;
+    case Command::Upload:
+      if (invocation.file.empty()) throw UsageError("upload needs the file to upload");
+      break;
+    case Command::Factory:
+      refuse(given.baud, "--baud");
+      if (!invocation.file.empty())
+        throw UsageError("factory takes no file ('" + invocation.file + "'): it carries its own images");
+      break;
+  }
+  if (invocation.ports.empty()) throw UsageError(command + " needs --port N, the COM port of the unit");
+  if (given.sim && !invocation.simulate) throw UsageError("the --sim- options need --simulate");
+}
+
+}  // namespace
+
+Invocation ParseCommandLine(const std::vector<std::string>& arguments) {
+  Invocation invocation;
+  Given given;
+  bool commandGiven = false;
+  bool help = false;
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    auto value = [&]() -> const std::string& {
+      if (at + 1 >= arguments.size()) throw UsageError(argument + " needs a value");
+      return arguments[++at];
+    };
+    if (argument == "--help" || argument == "-h") {
+      help = true;
+    } else if (argument == "--port") {
+      AddPorts(invocation, value());
+      given.port = true;
+    } else if (argument == "--baud") {
+      invocation.baud = Rate(value());
+      given.baud = true;
+    } else if (argument == "--capture") {
+      invocation.capture = given.capture = true;
+    } else if (argument == "--app-dir") {
+      invocation.appDirectory = value();
+      if (invocation.appDirectory.empty()) throw UsageError("--app-dir needs a directory");
+      given.appDirectory = true;
+    } else if (argument == "--stall-timeout") {
+      invocation.stallSeconds = WholeNumber(argument, value());
+      if (invocation.stallSeconds < 1) throw UsageError("--stall-timeout: give a number of seconds above 0");
+      given.stall = true;
+    } else if (argument == "--simulate") {
+      invocation.simulate = given.simulate = true;
+    } else if (auto sim = TakeSimArgument(arguments, at)) {
+      invocation.simArguments.push_back(std::move(*sim));
+      given.sim = true;
+    } else if (argument.size() > 1 && argument[0] == '-') {
+      throw UsageError("unknown option '" + argument + "' (see --help)");
+    } else if (!commandGiven) {
+      auto command = kCommands.find(argument);
+      if (command == kCommands.end())
+        throw UsageError("unknown command '" + argument + "': the commands are convert, upload, factory and ports");
+      invocation.command = command->second;
+      commandGiven = true;
+    } else if (invocation.file.empty()) {
+      invocation.file = argument;
+    } else {
+      throw UsageError("unexpected argument '" + argument + "': give one file");
+    }
+  }
+  if (help) {
+    invocation.command = Command::Help;
+    return invocation;
+  }
+  if (!commandGiven) throw UsageError("no command given: convert, upload, factory or ports (see --help)");
+  Check(invocation, given);
+  return invocation;
+}
+
+}  // namespace vxf::cli

@@ -1,0 +1,37 @@
+// The command line of vxfflash-cli: which job, on which ports, with which file and options. Every
+// mistake is found here, before a port is touched, and told in one line.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/SimulatedUnitOptions.h"
+
+namespace vxf::cli {
+
+// A command line that cannot be run; the text is the one line the user is shown.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class Command { Help, Convert, Upload, Factory, Ports };
+
+struct Invocation {
+  Command command = Command::Help;
+  std::vector<int> ports;     // COM numbers in the order given, each once
+  std::uint16_t baud = 38400;  // the window's default rate
+  std::string file;            // as given
+  bool capture = false;
+  std::string appDirectory;    // empty: the program's own, as the window's
+  int stallSeconds = 180;      // a job in which nothing moves this long is given up
+  bool simulate = false;
+  std::vector<SimArgument> simArguments;
+};
+
+// arguments excludes the program name. Throws UsageError.
+Invocation ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace vxf::cli

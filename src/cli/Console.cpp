@@ -1,0 +1,100 @@
+#include "cli/Console.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vxf::cli {
+
+namespace {
+constexpr int kBarCells = 20;
+constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
+// ANSI: to the start of the line n lines up, and clear from there to the end of the screen.
+std::string UpAndClear(int lines) { return "\x1b[" + std::to_string(lines) + "F\x1b[J"; }
+
+int Percent(double done) { return static_cast<int>(std::floor(std::clamp(done, 0.0, 1.0) * 100.0)); }
+}  // namespace
+
+std::string ProgressBarLine(std::string_view label, std::optional<double> done, std::string_view text, int width) {
+  std::string line(label);
+  line += " [";
+  int filled = done ? Percent(*done) * kBarCells / 100 : 0;
+  line.append(static_cast<std::size_t>(filled), '#');
+  line.append(static_cast<std::size_t>(kBarCells - filled), done ? '-' : ' ');
+  line += "] ";
+  if (done) {
+    std::string percent = std::to_string(Percent(*done)) + "%";
+    line.append(4 - std::min<std::size_t>(4, percent.size()), ' ');
+    line += percent;
+  } else {
+    line += "    ";
+  }
+  line += ' ';
+  line += text;
+  std::size_t room = width > 1 ? static_cast<std::size_t>(width - 1) : 1;
+  if (line.size() > room) line.resize(room);
+  return line;
+}
+
+Console::Console(std::ostream& out, std::ostream& err, bool terminal, int width)
+    : out_(out), err_(err), terminal_(terminal), width_(width) {}
+
+void Console::Line(std::string_view text) {
+  EraseBars();
+  out_ << text << '\n';
+  DrawBars();
+  out_.flush();
+}
+
+void Console::Error(std::string_view text) {
+  EraseBars();
+  out_.flush();
+  err_ << "vxfflash-cli: " << text << '\n';
+  err_.flush();
+  DrawBars();
+  out_.flush();
+}
+
+Console::Row& Console::RowOf(std::string_view label) {
+  for (Row& row : rows_)
+    if (row.label == label) return row;
+  rows_.push_back(Row{std::string(label), std::nullopt, {}, 0});
+  return rows_.back();
+}
+
+void Console::Progress(std::string_view label, std::optional<double> done, std::string_view text) {
+  Row& row = RowOf(label);
+  if (row.done != done || row.text != text) changed_ = true;
+  row.done = done;
+  row.text = text;
+  if (terminal_ || !done) return;
+  int tenths = Percent(*done) / 10;
+  if (tenths < row.tenthsShown) row.tenthsShown = tenths;  // a new stage of the job counts afresh
+  if (tenths > row.tenthsShown) {
+    row.tenthsShown = tenths;
+    Line(row.label + ": " + std::to_string(Percent(*done)) + "% " + row.text);
+  }
+}
+
+void Console::Refresh(bool force) {
+  if (!terminal_ || !changed_) return;
+  auto now = std::chrono::steady_clock::now();
+  if (!force && now - lastDrawn_ < kRedrawEvery) return;
+  EraseBars();
+  DrawBars();
+  out_.flush();
+}
+
+void Console::EraseBars() {
+  if (barsDrawn_ > 0) out_ << UpAndClear(barsDrawn_);
+  barsDrawn_ = 0;
+}
+
+void Console::DrawBars() {
+  if (!terminal_) return;
+  for (const Row& row : rows_) out_ << ProgressBarLine(row.label, row.done, row.text, width_) << '\n';
+  barsDrawn_ = static_cast<int>(rows_.size());
+  lastDrawn_ = std::chrono::steady_clock::now();
+  changed_ = false;
+}
+
+}  // namespace vxf::cli

@@ -1,0 +1,136 @@
+// One job: a main window of its own (TForm1 with its chooser, its port and its host), worked
+// by pressing its buttons as an operator would and judged by what it shows. Each job owns all of
+// its state, so several run side by side in one program, one per unit.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/Uflash.h"
+#include "app/chooser/Chfile1.h"
+#include "cli/CaptionWatch.h"
+#include "cli/Console.h"
+#include "cli/JobHost.h"
+#include "platform/PollLoop.h"
+#include "sim/Unit.h"
+#include "sim/UnitOptions.h"
+#include "sim/VirtualLink.h"
+
+namespace vxf::cli {
+
+// What every job shares with the others.
+struct JobContext {
+  PollLoop& loop;
+  JobClock& clock;
+  Console& console;
+  char decimalSeparator = '.';
+  std::string configDirectory;  // the port map and the chooser's memory; ends with '/'
+  std::string homeDirectory;    // where the chooser opens while it remembers no directory
+};
+
+// What stands behind the job's COM port.
+enum class PortKind { Real, Simulated, Detached };
+
+struct JobSetup {
+  int port = 1;  // COM number
+  PortKind portKind = PortKind::Real;
+  sim::UnitOptions unitOptions;  // for a simulated unit
+  std::string appDirectory;      // the job's AppDir; ends with '/'
+  bool capture = false;
+  int stallSeconds = 180;  // nothing moving this long while the sequencer runs: given up
+  std::uint16_t baud = 38400;
+  std::string file;  // the file to prepare, with its directory
+};
+
+class Job {
+ public:
+  enum class Outcome { Running, Succeeded, Failed };
+
+  virtual ~Job() = default;
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+
+  const std::string& Label() const { return label_; }
+  // The first clicks of the job.
+  virtual void Start() = 0;
+  // A simulated unit's line and work move on by `step` (nothing for other ports).
+  void AdvanceLine(std::chrono::milliseconds step);
+  // One tick of the window's 50 ms timer, then the operator looks at the window and acts.
+  void Tick();
+  Outcome State() const { return outcome_; }
+  const std::string& Verdict() const { return verdict_; }
+  // A job that waits for the operator to say the unit is ready (the factory job's Proceed).
+  virtual bool AwaitingProceed() const { return false; }
+  virtual void Proceed() {}
+  // Ends a job that has not ended by itself, for the reason given.
+  void GiveUp(const std::string& reason) { Fail(reason); }
+
+  TForm1& Form() { return form_; }
+  // The simulated unit behind the port; null for other ports.
+  sim::Unit* SimulatedUnit() { return unit_.get(); }
+
+ protected:
+  Job(JobContext& context, JobSetup setup, std::string label);
+
+  // Looks at the window after each tick and clicks what comes next.
+  virtual void Operate() = 0;
+  void Press(TButton& button) { button.Click(); }
+  // Enables the capture log when asked; false (and the job failed) when it could not be opened.
+  bool StartCapture();
+  void Event(std::string_view text);
+  void ShowProgress(std::optional<double> done, std::string_view text);
+  void Succeed(const std::string& verdict);
+  void Fail(const std::string& reason);
+  // The first error box the job showed; empty when none.
+  const std::string& FirstError() const { return firstError_; }
+  // The last warning box (the window's words on why a port did not open), kept for the job's
+  // failure line rather than told on a line of its own.
+  const std::string& LastWarning() const { return lastWarning_; }
+  const std::string& LastEvent() const { return lastEvent_; }
+  JobHost& HostOfJob() { return host_; }
+  // A job that only prepares a file tells no events and has no bar: the window's texts would
+  // speak of a port and a unit that are not there.
+  void TellOnlyTheOutcome() { outcomeOnly_ = true; }
+
+  JobContext& context_;
+  const JobSetup setup_;
+  CaptionWatch watch_;
+
+ private:
+  void OnMessage(std::string_view text, MessageKind kind);
+  std::string ProgressSignature() const;
+  void WatchForStall();
+  std::unique_ptr<CommDriver> MakeDriver();
+
+  // Made in this order and undone in reverse: the window closes its port before the driver goes,
+  // and the driver before the unit it is a line to.
+  std::string label_;
+  JobHost host_;
+  std::unique_ptr<sim::Unit> unit_;
+  sim::VirtualLink* link_ = nullptr;  // set while the driver is made
+  std::unique_ptr<CommDriver> driver_;
+
+ protected:
+  TForm2 chooser_;
+  TForm1 form_;
+
+ private:
+  Outcome outcome_ = Outcome::Running;
+  bool outcomeOnly_ = false;
+  std::string verdict_;
+  std::string firstError_;
+  std::string lastWarning_;
+  std::vector<std::string> errorsTold_;
+  std::string lastEvent_;
+  std::string lastSignature_;
+  int ticksWithoutProgress_ = 0;
+};
+
+// "a: b" of the texts that are not empty.
+std::string JoinTexts(std::initializer_list<std::string_view> texts);
+
+}  // namespace vxf::cli

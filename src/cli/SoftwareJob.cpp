@@ -1,0 +1,181 @@
+#include "cli/SoftwareJob.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace vxf::cli {
+
+namespace {
+
+// The window's words the outcome is read from: its final report, and the two results that mean
+// the unit took the image (without a checksum query for a small image, with a matching one).
+constexpr std::string_view kProgramComplete = "Program complete. <Go back to Start> or <Close>";
+constexpr std::string_view kUploadComplete = "Software Upload complete";
+constexpr std::string_view kChecksumsMatch = "Checksums match, Upload successful";
+
+std::string Trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// As the operator would: pick the rate from the list when it is there, else type it.
+void EnterRate(TComboBox& box, std::uint16_t baud) {
+  std::string text = std::to_string(baud);
+  const auto& items = box.Items();
+  if (std::find(items.begin(), items.end(), text) != items.end())
+    box.SelectItem(text);
+  else
+    box.SetText(text);
+}
+
+}  // namespace
+
+SoftwareJob::SoftwareJob(JobContext& context, JobSetup setup, Kind kind, std::string label,
+                         std::shared_ptr<SharedPreparation> preparation)
+    : Job(context, std::move(setup), std::move(label)), kind_(kind), preparation_(std::move(preparation)) {
+  HostOfJob().OnShowModal = [this](TForm& form) { return AnswerChooser(form); };
+  if (kind_ == Kind::ConvertOnly) TellOnlyTheOutcome();
+}
+
+void SoftwareJob::Start() {
+  if (!StartCapture()) return;
+  if (kind_ == Kind::Upload) {
+    form_.CommPortBox.SelectItem(std::to_string(setup_.port));
+  } else if (form_.CommPortBox.ItemIndex() < 0) {
+    // Preparing leaves the remembered port alone, unless the memory names none.
+    form_.CommPortBox.SelectItem("1");
+  }
+  EnterRate(form_.BaudRateBox, setup_.baud);
+  Press(form_.Btn2Upload);
+  step_ = Step::OpeningPort;
+}
+
+int SoftwareJob::AnswerChooser(TForm& form) {
+  if (&form != &chooser_) return 2;
+  // The operator goes to the file's directory and types its name: the window then takes the
+  // name's extension and writes its own files beside it, whatever the directory is called.
+  std::filesystem::path file(chosenFile_);
+  chooser_.SetDirectory(file.parent_path().string());
+  chooser_.FileNameBox.SetText(file.filename().string());
+  Press(chooser_.BtnOK);
+  chooserAnswered_ = chooser_.ModalResult == 1;
+  return chooser_.ModalResult;
+}
+
+void SoftwareJob::Operate() {
+  if (form_.UploadState != 0) {
+    ShowUploadProgress();
+    return;
+  }
+  switch (step_) {
+    case Step::OpeningPort:
+      if (!form_.BtnChooseFile.Showing()) {
+        Fail(FirstError().empty() ? JoinTexts({form_.Label12.Caption(), LastWarning()}) : FirstError());
+        return;
+      }
+      ChooseFileWhenPrepared();
+      return;
+    case Step::Preparing:
+      if (!form_.BtnStartRun.Showing()) {
+        Prepared(false, FirstError().empty() ? form_.Label12.Caption() : FirstError());
+        return;
+      }
+      Prepared(true, {});
+      if (kind_ == Kind::ConvertOnly)
+        ReportPrepared();
+      else
+        StartUpload();
+      return;
+    case Step::Uploading:
+      Judge();
+      return;
+  }
+}
+
+void SoftwareJob::ChooseFileWhenPrepared() {
+  using State = SharedPreparation::State;
+  switch (preparation_->state) {
+    case State::NotBegun:
+      preparation_->state = State::Underway;
+      preparation_->preparedBy = Label();
+      preparing_ = true;
+      ChooseFile(setup_.file);
+      return;
+    case State::Underway:
+      ShowProgress(std::nullopt, "waiting for " + preparation_->preparedBy + " to prepare the file");
+      return;
+    case State::Ready:
+      ChooseFile(preparation_->blockFile);
+      return;
+    case State::Failed:
+      Fail(preparation_->reason);
+      return;
+  }
+}
+
+void SoftwareJob::ChooseFile(const std::string& file) {
+  chosenFile_ = file;
+  Press(form_.BtnChooseFile);
+  step_ = Step::Preparing;
+  // The chooser takes only a file that exists; it may have gone since the command line was read.
+  if (!chooserAnswered_) Prepared(false, "File not found: " + file);
+}
+
+void SoftwareJob::Prepared(bool ready, const std::string& reason) {
+  if (preparing_) {
+    preparing_ = false;
+    preparation_->state = ready ? SharedPreparation::State::Ready : SharedPreparation::State::Failed;
+    preparation_->reason = reason;
+    std::string blockFile = form_.BlockFileName.str();
+    if (blockFile.empty() || blockFile.front() != '/') blockFile = form_.CurrentDirectory + "/" + blockFile;
+    preparation_->blockFile = blockFile;
+  }
+  if (!ready) Fail(reason);
+}
+
+void SoftwareJob::ReportPrepared() {
+  const std::string& blockFile = preparation_->blockFile;
+  Console& console = context_.console;
+  console.Line("Block file: " + blockFile);
+  console.Line("Blocks: " + std::to_string(form_.BlockCount));
+  // A block file chosen as it is was only counted; its image checksum is not known.
+  if (!form_.ImageChecksumText.empty()) console.Line("Image checksum: " + form_.ImageChecksumText.str());
+  console.Line("Upload time: " + Trimmed(form_.UploadTimeEstimate()) + " at " +
+               std::to_string(form_.Serial1.Baudrate()) + " baud");
+  Succeed("prepared " + blockFile);
+}
+
+void SoftwareJob::StartUpload() {
+  Press(form_.BtnStartRun);
+  // The window's "power up" caption becomes the prompt below.
+  watch_.Skip(form_.Label2);
+  Event(setup_.portKind == PortKind::Simulated ? "Switch the unit on now (the simulated unit switches itself on)"
+                                               : "Switch the unit on now");
+  step_ = Step::Uploading;
+}
+
+void SoftwareJob::Judge() {
+  const std::string& result = form_.Label15.Caption();
+  bool accepted = form_.Label10.Caption() == kProgramComplete && (result == kUploadComplete || result == kChecksumsMatch);
+  if (accepted && FirstError().empty()) {
+    Succeed(result);
+    return;
+  }
+  const std::string& status = form_.Label2.Caption();
+  std::string reason = accepted ? FirstError() : JoinTexts({result, IsProgressText(status) ? "" : status});
+  if (reason.empty()) reason = FirstError().empty() ? "the upload stopped" : FirstError();
+  Fail(reason);
+}
+
+void SoftwareJob::ShowUploadProgress() {
+  std::optional<double> done;
+  const TGauge& gauge = form_.Gauge;
+  if (step_ == Step::Uploading && gauge.Showing() && gauge.MaxValue() > gauge.MinValue())
+    done = static_cast<double>(gauge.Progress() - gauge.MinValue()) / (gauge.MaxValue() - gauge.MinValue());
+  const std::string& status = form_.Label2.Caption();
+  ShowProgress(done, IsProgressText(status) ? status : LastEvent());
+}
+
+}  // namespace vxf::cli

@@ -1,0 +1,69 @@
+#include "cli/Usage.h"
+
+namespace vxf::cli {
+
+std::string UsageText() {
+  return R"(Usage: vxfflash-cli COMMAND [OPTIONS] [FILE]
+Runs the upload utility's jobs without its window: the same steps, checks and texts, with the
+window's messages as lines on standard output, errors on standard error and the outcome in the
+exit status.
+
+Commands:
+  convert FILE        prepare an Intel HEX file (.h86, .mcs) or a binary image (.bin) as the
+                      window does, writing the .BIN and the .VXF block file beside it, and print
+                      the block count, the image checksum and the upload time estimate (a .vxf
+                      file is only counted)
+  upload --port N FILE
+                      a Software Upload of FILE (.vxf, .bin, .h86 or .mcs) into the unit on
+                      COM N; give --port more than once to upload into several units at once
+  factory --port N    a Factory Bootstrap Upload into the unit on COM N, which must have its
+                      bootstrap jumpers fitted; at a terminal it waits for Enter once the unit is
+                      switched on, otherwise it goes on at once
+  ports               what COM 1 to 9 are on this machine and whether each can be opened
+  help                this text (also --help, -h)
+
+Options:
+  --port N[,N...]     the unit's COM port, 1 to 9 (upload, factory); repeat it, or give a list,
+                      for several units at once: each gets its own job, progress and verdict
+  --baud R            the upload's line rate: 300 to 57600, default 38400 (upload; convert:
+                      the rate of the time estimate)
+  --capture           write the capture log Capture.txt, as Enable Capture File does
+  --app-dir DIR       keep the job's files in DIR instead of the program's directory (or
+                      ~/.local/state/vxfflash/): Capture.txt, the port memory commsUP.txt, the
+                      factory job's temporary files; with several ports each job uses DIR/COMn/
+  --stall-timeout S   give up a job in which nothing has moved for S seconds (default 180): a
+                      unit that falls silent during the transfer is sent the same block again
+                      and again, for as long as the window stays open
+  --simulate          attach a simulated unit to each port instead of the real one; it runs in
+                      simulated time, as fast as the computer allows, and switches itself on
+                      when the job begins, as an operator would
+  --sim-OPTION [VALUE]
+                      a fault or timing of the simulated units: an option of vxfflash-unit (see
+                      vxfflash-unit --help) with --sim- in front, for example
+                        --sim-fail-after N     answer "UPLOAD FAILED" after N blocks
+                        --sim-silent-after N   stop answering after N blocks
+                        --sim-silent           the unit never comes on (--sim-never-power)
+                        --sim-noise PCT[:SEED] corrupt PCT percent of the bytes sent to the
+                                               unit (--sim-noise-in)
+                        --sim-stuck-byte ADDR  a flash byte that does not program
+                        --sim-erase-error S    sector S fails to erase
+                      A value ending in @N (a flag: --sim-silent@N) is for the unit on COM N
+                      only. The factory job's simulated units have their jumpers fitted.
+
+Output:
+  Each job's lines begin with its port ("COM1: ..."); its last line is "COM1: succeeded: ..."
+  or "COM1: failed: ...". On a terminal every job also has a progress bar; otherwise progress
+  is a line at each tenth of the upload.
+
+Exit status:
+  0  every job succeeded: the unit took the image and, where the restarted unit was asked for
+     its memory checksum (images of 2000 blocks or more), the checksums matched; the factory
+     upload completed; the file was prepared
+  1  a job failed (with several ports: at least one did): the port did not open, the file could
+     not be prepared, the unit did not take the image, or its checksum differs
+  2  the command line is wrong: an unknown command or option, a missing or bad value, a file
+     that does not exist
+)";
+}
+
+}  // namespace vxf::cli

@@ -1,0 +1,113 @@
+// Reading the command line: what each well-formed one asks for, the one line each mistake gets,
+// and the --sim- options handed to the unit program's own parser, for every unit or for one.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "cli/CommandLine.h"
+
+namespace vxf::cli::testing {
+namespace {
+
+TEST(CliCommandLineTest, WellFormedCommandLines) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::function<bool(const Invocation&)> holds;
+  };
+  const Case cases[] = {
+      {{"upload", "--port", "3", "fw.h86"},
+       [](auto& i) {
+         return i.command == Command::Upload && i.ports == std::vector<int>{3} && i.file == "fw.h86" && i.baud == 38400 &&
+                !i.capture && !i.simulate && i.appDirectory.empty();
+       }},
+      {{"--simulate", "upload", "--port", "1,4", "fw.h86", "--port", "9", "--baud", "57600", "--capture"},
+       [](auto& i) {
+         return i.command == Command::Upload && i.ports == std::vector<int>{1, 4, 9} && i.baud == 57600 &&
+                i.capture && i.simulate;
+       }},
+      {{"convert", "a.mcs", "--baud", " 9600 ", "--app-dir", "/tmp/x"},
+       [](auto& i) { return i.command == Command::Convert && i.baud == 9600 && i.appDirectory == "/tmp/x"; }},
+      {{"factory", "--port", "2", "--simulate", "--sim-no-id@2", "--sim-fail-after", "4"},
+       [](auto& i) {
+         return i.command == Command::Factory && i.simArguments.size() == 2 && i.simArguments[0].port == 2 &&
+                !i.simArguments[0].value && i.simArguments[1].value == "4" && i.simArguments[1].port == 0;
+       }},
+      {{"ports"}, [](auto& i) { return i.command == Command::Ports; }},
+      {{"help"}, [](auto& i) { return i.command == Command::Help; }},
+      {{"upload", "--help"}, [](auto& i) { return i.command == Command::Help; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    EXPECT_TRUE(c.holds(ParseCommandLine(c.arguments)));
+  }
+}
+
+TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no command given: convert, upload, factory or ports (see --help)"},
+      {{"flash"}, "unknown command 'flash': the commands are convert, upload, factory and ports"},
+      {{"upload", "--port", "1", "--speed", "9600", "f.h86"}, "unknown option '--speed' (see --help)"},
+      {{"upload", "--port", "1", "--baud", "fast", "f.h86"}, "--baud: 'fast' is not a valid integer value"},
+      {{"upload", "--port", "1", "--baud", "115200", "f.h86"},
+       "--baud: 115200 is not a rate the port can run at (300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400 or "
+       "57600)"},
+      {{"upload", "--port", "1", "--baud"}, "--baud needs a value"},
+      {{"upload", "--port", "one", "f.h86"}, "--port: 'one' is not a valid integer value"},
+      {{"upload", "--port", "10", "f.h86"}, "--port: 10 is not a COM port; they are 1 to 9"},
+      {{"upload", "--port", "2,3,2", "f.h86"}, "--port: COM 2 is given twice"},
+      {{"upload", "f.h86"}, "upload needs --port N, the COM port of the unit"},
+      {{"upload", "--port", "1"}, "upload needs the file to upload"},
+      {{"upload", "--port", "1", "a.h86", "b.h86"}, "unexpected argument 'b.h86': give one file"},
+      {{"convert"}, "convert needs the file to convert"},
+      {{"convert", "--port", "1", "a.h86"}, "--port is not an option of convert"},
+      {{"convert", "--simulate", "a.h86"}, "--simulate is not an option of convert"},
+      {{"factory", "--port", "1", "--baud", "9600"}, "--baud is not an option of factory"},
+      {{"factory", "--port", "1", "a.h86"}, "factory takes no file ('a.h86'): it carries its own images"},
+      {{"ports", "--capture"}, "--capture is not an option of ports"},
+      {{"upload", "--port", "1", "a.h86", "--sim-fail-after", "3"}, "the --sim- options need --simulate"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after", "x"}, "--sim-fail-after: 'x' is not a number"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-warp", "9"}, "unknown option '--sim-warp' (see --help)"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after"}, "--sim-fail-after needs a value"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after", "3@0"},
+       "--sim-fail-after: '@0' does not name a COM port from 1 to 9"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-link", "/tmp/u"},
+       "--sim-link is not an option of the units simulated here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    try {
+      ParseCommandLine(c.arguments);
+      ADD_FAILURE() << "accepted";
+    } catch (const UsageError& error) {
+      EXPECT_EQ(std::string(error.what()), c.message);
+    }
+  }
+}
+
+TEST(CliSimulatedUnitOptionsTest, OptionsReachTheirUnitsInTheOrderGiven) {
+  Invocation invocation = ParseCommandLine({"upload", "--simulate", "--port", "1,2", "f.h86", "--sim-fail-after", "7",
+                                            "--sim-silent@2", "--sim-noise", "1.5:9@1", "--sim-fail-after", "3@2",
+                                            "--sim-stuck-byte", "0x200"});
+  sim::UnitOptions first = UnitOptionsFor(invocation.simArguments, 1, false);
+  sim::UnitOptions second = UnitOptionsFor(invocation.simArguments, 2, false);
+  EXPECT_EQ(first.faults.failAfterBlocks, 7u);
+  EXPECT_EQ(second.faults.failAfterBlocks, 3u) << "the later option for COM 2 wins";
+  EXPECT_FALSE(first.faults.neverPowersUp);
+  EXPECT_TRUE(second.faults.neverPowersUp);
+  EXPECT_DOUBLE_EQ(first.faults.fromUtility.noise.rate, 0.015);
+  EXPECT_EQ(first.faults.fromUtility.noise.seed, 9u);
+  EXPECT_EQ(second.faults.fromUtility.noise.rate, 0.0);
+  EXPECT_EQ(first.faults.stuckFlashByte, 0x200u);
+  EXPECT_EQ(second.faults.stuckFlashByte, 0x200u);
+  // As vxfflash-unit, the unit is switched on a moment after the utility first sends to it.
+  EXPECT_EQ(first.powerUpOnHandshake, std::chrono::milliseconds(500));
+  EXPECT_FALSE(first.bootstrapJumpers);
+  EXPECT_TRUE(UnitOptionsFor(invocation.simArguments, 1, true).bootstrapJumpers) << "a factory job needs them";
+}
+
+}  // namespace
+}  // namespace vxf::cli::testing

@@ -1,0 +1,174 @@
+// vxfflash-cli as a script runs it: exit statuses, the one line on standard error for each
+// mistake or failure, `ports` on a machine whose port map names a pseudo-terminal, and uploads
+// through the real serial driver to the simulated unit on a terminal.
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CliTestSupport.h"
+#include "Subprocess.h"
+#include "cli/Usage.h"
+#include "support/TempDir.h"
+
+namespace vxf::cli::testing {
+namespace {
+
+class CliProgramTest : public ::testing::Test {
+ protected:
+  CliProgramTest() {
+    for (const char* sub : {"/config/vxfflash", "/state", "/home", "/work"})
+      std::filesystem::create_directories(dir.path() + sub);
+  }
+  ProgramRun Cli(std::vector<std::string> arguments) const {
+    return RunProgram(VXF_CLI_PROGRAM, arguments,
+                      {{"XDG_CONFIG_HOME", dir.path() + "/config"},
+                       {"XDG_STATE_HOME", dir.path() + "/state"},
+                       {"HOME", dir.path() + "/home"}});
+  }
+  std::string Work(const std::string& name) const { return dir.path() + "/work/" + name; }
+  std::string Write(const std::string& name, const std::string& content) const {
+    std::ofstream(Work(name), std::ios::binary) << content;
+    return Work(name);
+  }
+  void MapPorts(const std::string& text) const { std::ofstream(PortMapPath()) << text; }
+  std::string PortMapPath() const { return dir.path() + "/config/vxfflash/ports"; }
+  std::string App() const { return dir.path() + "/app"; }
+
+  vxf::testing::TempDir dir;
+};
+
+TEST_F(CliProgramTest, EveryMistakeAndFailureIsOneLineOnStandardErrorAndANonZeroExit) {
+  std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(256)));
+  std::string notes = Write("notes.txt", "hello");
+  std::string broken = Write("broken.h86", ":10000000ZZ\r\n");
+  std::string missing = dir.path() + "/nothing";
+  MapPorts("COM6=" + missing + "\nCOM7=/dev/null\n");
+  std::string remap6 = "connect the adapter, or map COM 6 to its device in " + PortMapPath();
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"upload", "--port", "1", Work("missing.h86")}, kExitUsage, Work("missing.h86") + ": no such file"},
+      {{"upload", "--port", "1", "--baud", "fast", firmware}, kExitUsage, "--baud: 'fast' is not a valid integer value"},
+      {{"fetch", firmware}, kExitUsage, "unknown command 'fetch': the commands are convert, upload, factory and ports"},
+      {{"upload", "--port", "1", "--verify", firmware}, kExitUsage, "unknown option '--verify' (see --help)"},
+      {{"upload", "--simulate", "--port", "1", notes, "--app-dir", App()}, kExitJobFailed,
+       "COM1: Unexpected file extension (TXT), choose another file"},
+      {{"upload", "--port", "6", firmware, "--app-dir", App()}, kExitJobFailed,
+       "COM6: Port did not open on Com 6 at 38400 baud: " + missing + " (COM 6) does not exist: " + remap6},
+      {{"upload", "--port", "7", firmware, "--app-dir", App()}, kExitJobFailed,
+       "COM7: Port did not open on Com 7 at 38400 baud: /dev/null (COM 7) is not a serial port: map COM 7 to its "
+       "device in " + PortMapPath()},
+      {{"factory", "--port", "6", "--app-dir", App()}, kExitJobFailed,
+       "COM6: Com Port failed to open: " + missing + " (COM 6) does not exist: " + remap6},
+      {{"convert", broken, "--app-dir", App()}, kExitJobFailed, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    ProgramRun run = Cli(c.arguments);
+    EXPECT_EQ(run.exitCode, c.exit);
+    auto lines = LinesOf(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_TRUE(lines[0].starts_with("vxfflash-cli: ")) << lines[0];
+    if (!c.error.empty()) {
+      EXPECT_EQ(lines[0], "vxfflash-cli: " + c.error);
+    }
+    if (c.exit == kExitUsage) {
+      EXPECT_EQ(run.out, "") << "nothing ran";
+    }
+  }
+}
+
+TEST_F(CliProgramTest, HelpTellsTheCommandsAndTheExitStatus) {
+  ProgramRun run = Cli({"--help"});
+  EXPECT_EQ(run.exitCode, kExitSucceeded);
+  EXPECT_EQ(run.out, UsageText());
+  for (const char* text : {"convert FILE", "upload --port N FILE", "factory --port N", "ports", "Exit status:",
+                           "  0  every job succeeded", "  1  a job failed", "  2  the command line is wrong"})
+    EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string terminal = ::ptsname(master);
+  std::string map = "# test machine\nCOM1=" + terminal + "\nCOM2=/dev/null\nnot a port line\n";
+  for (int port = 3; port <= 9; ++port) map += "COM" + std::to_string(port) + "=" + dir.path() + "/none\n";
+  MapPorts(map);
+  ProgramRun run = Cli({"ports"});
+  ::close(master);
+  EXPECT_EQ(run.exitCode, kExitSucceeded);
+  auto lines = LinesOf(run.out);
+  ASSERT_EQ(lines.size(), 10u) << run.out;
+  EXPECT_EQ(lines[0], "Port map: " + PortMapPath());
+  EXPECT_EQ(lines[1], "COM1 = " + terminal + " (port map): can be opened");
+  EXPECT_EQ(lines[2], "COM2 = /dev/null (port map): cannot be opened: /dev/null (COM 2) is not a serial port: map "
+                      "COM 2 to its device in " + PortMapPath());
+  EXPECT_EQ(lines[9], "COM9 = " + dir.path() + "/none (port map): cannot be opened: " + dir.path() +
+                          "/none (COM 9) does not exist: connect the adapter, or map COM 9 to its device in " +
+                          PortMapPath());
+  EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: " + PortMapPath() +
+                                                       ": line 4 is not understood and is ignored (expected "
+                                                       "COMn=/path/to/device)"});
+}
+
+TEST_F(CliProgramTest, TwoSimulatedUnitsWhereOneFailsExitWithOneAndSayWhichFailed) {
+  std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(30 * 128)));
+  ProgramRun run = Cli({"upload", "--simulate", "--port", "1", "--port", "2", firmware, "--app-dir", App(),
+                        "--sim-fail-after", "10@2"});
+  EXPECT_EQ(run.exitCode, kExitJobFailed);
+  EXPECT_TRUE(HasLineStarting(run.out, "COM1: succeeded: Software Upload complete")) << run.out;
+  EXPECT_TRUE(HasLineStarting(run.out, "COM2: failed: Software upload halted: Upload failed")) << run.out;
+  EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM2: Software upload halted: Upload failed"});
+}
+
+TEST_F(CliProgramTest, AnUploadThroughTheSerialDriverToTheUnitOnATerminal) {
+  // Real time, so the unit is quick: short erase, switched on soon after the first "U".
+  std::string flash = dir.path() + "/flash.bin";
+  BackgroundProgram unit(VXF_UNIT_PROGRAM, {"--link", dir.path() + "/unit", "--quiet", "--erase-ms", "100",
+                                            "--power-on-delay", "100", "--flash-out", flash});
+  ASSERT_FALSE(unit.FirstLine().empty());
+  MapPorts("COM4=" + dir.path() + "/unit\n");
+  auto data = PatternBytes(12 * 128 - 5);
+  std::string firmware = Write("fw.h86", IntelHexOf(data));
+  ProgramRun run = Cli({"upload", "--port", "4", firmware, "--app-dir", App(), "--capture"});
+  EXPECT_EQ(run.exitCode, kExitSucceeded) << run.out << run.err;
+  EXPECT_EQ(LinesOf(run.out).back(), "COM4: succeeded: Software Upload complete");
+  EXPECT_TRUE(HasLineStarting(run.out, "COM4: 50% Sending block 6 of 12..."));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(unit.Stop(), 0);
+  std::ifstream written(flash, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(bytes == FlashHolding(data)) << "the unit's flash holds the image";
+  EXPECT_NE(dir.Read("app/Capture.txt").find("[out]GO"), std::string::npos);
+}
+
+TEST_F(CliProgramTest, AnInterruptGivesTheJobsUpAndReleasesThePorts) {
+  BackgroundProgram unit(VXF_UNIT_PROGRAM, {"--link", dir.path() + "/unit", "--quiet", "--never-power"});
+  ASSERT_FALSE(unit.FirstLine().empty());
+  MapPorts("COM4=" + dir.path() + "/unit\n");
+  std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(128)));
+  // The unit never answers: without the interrupt the window would send "U" for 12 seconds.
+  ProgramRun run = RunProgram(VXF_CLI_PROGRAM, {"upload", "--port", "4", firmware, "--app-dir", App(), "--capture"},
+                              {{"XDG_CONFIG_HOME", dir.path() + "/config"}}, 60000, 1500);
+  EXPECT_EQ(run.exitCode, kExitJobFailed);
+  EXPECT_EQ(LinesOf(run.out).back(), "COM4: failed: interrupted");
+  EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM4: interrupted"});
+  EXPECT_NE(dir.Read("app/Capture.txt").find("[out]U"), std::string::npos);
+  // Released: the port opens again at once.
+  ProgramRun ports = Cli({"ports"});
+  EXPECT_TRUE(HasLineStarting(ports.out, "COM4 = " + dir.path() + "/unit (port map): can be opened")) << ports.out;
+}
+
+}  // namespace
+}  // namespace vxf::cli::testing

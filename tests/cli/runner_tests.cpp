@@ -1,0 +1,70 @@
+// The loop that runs the jobs: factory jobs on several units wait for one Enter from the operator
+// before Proceed, and go on only once it came.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "CliTestSupport.h"
+#include "cli/FactoryJob.h"
+#include "cli/Runner.h"
+
+namespace vxf::cli::testing {
+namespace {
+
+using CliFactoryPromptTest = CliSessionTest;
+
+TEST_F(CliFactoryPromptTest, OnePromptForAllUnitsAndProceedOnlyAfterEnter) {
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  Console console(out, err, false);
+  PollLoop loop;
+  SimulatedJobClock clock(TimeOfDay{8, 0, 0, 0});
+  JobContext context{loop, clock, console, '.', environment.configDirectory, environment.homeDirectory};
+  std::vector<std::unique_ptr<Job>> jobs;
+  for (int port : {1, 2}) {
+    JobSetup setup;
+    setup.port = port;
+    setup.portKind = PortKind::Simulated;
+    setup.unitOptions = UnitOptionsFor({}, port, true);
+    setup.appDirectory = app + "COM" + std::to_string(port) + "/";
+    std::filesystem::create_directories(setup.appDirectory);
+    jobs.push_back(std::make_unique<FactoryJob>(context, setup, "COM" + std::to_string(port)));
+  }
+  Runner::Settings settings;
+  settings.pacing = Runner::Pacing::Simulated;
+  settings.waitForEnter = true;
+  settings.input = input[0];
+  Runner runner(loop, console, &clock, settings);
+  std::thread operatorPressesEnter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    [[maybe_unused]] ssize_t written = ::write(input[1], "\n", 1);
+  });
+  int failed = runner.Run(jobs);
+  operatorPressesEnter.join();
+  ::close(input[0]);
+  ::close(input[1]);
+
+  EXPECT_EQ(failed, 0) << out.str() << err.str();
+  auto lines = LinesOf(out.str());
+  const std::string prompt = "Fit the jumpers and switch the unit on as said above, then press Enter";
+  auto promptAt = std::find(lines.begin(), lines.end(), prompt);
+  ASSERT_NE(promptAt, lines.end()) << out.str();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), prompt), 1);
+  for (const char* job : {"COM1", "COM2"}) {
+    std::string proceeding = std::string(job) + ": Establishing comms with the C161 chip...";
+    auto proceededAt = std::find(lines.begin(), lines.end(), proceeding);
+    EXPECT_TRUE(proceededAt > promptAt) << job << " proceeded before the prompt";
+    EXPECT_TRUE(HasLineStarting(out.str(), std::string(job) + ": succeeded: Factory Upload completed in"));
+  }
+  // The whole job takes some 20 s of simulated time; the ticks that ran while the operator took
+  // his 200 ms of real time to press Enter come on top.
+  EXPECT_GT(clock.Elapsed(), std::chrono::minutes(1));
+}
+
+}  // namespace
+}  // namespace vxf::cli::testing
