@@ -9,28 +9,6 @@
 
 namespace vxf::cli::testing {
 
-std::vector<std::uint8_t> PatternBytes(std::size_t size, std::uint32_t seed) {
-  std::vector<std::uint8_t> bytes(size);
-  std::uint32_t state = seed;
-  for (auto& byte : bytes) {
-    state = state * 1103515245u + 12345u;
-    byte = static_cast<std::uint8_t>(state >> 16);
-    if (byte == 0xFF) byte = 0x3C;
-  }
-  return bytes;
-}
-
-std::string IntelHexOf(const std::vector<std::uint8_t>& data) {
-  std::string text;
-  for (std::size_t base = 0; base < data.size(); base += 0x10000) {
-    auto end = data.begin() + static_cast<long>(std::min(data.size(), base + 0x10000));
-    // An extended segment address record for each 64 KiB, in the form the window reads.
-    text += vxf::testing::HexRecord(2, 0, {static_cast<std::uint8_t>((base >> 16) << 4), 0}) + "\r\n";
-    text += vxf::testing::HexData(0, std::vector<std::uint8_t>(data.begin() + static_cast<long>(base), end));
-  }
-  return text + vxf::testing::HexEnd();
-}
-
 std::vector<std::uint8_t> FlashHolding(const std::vector<std::uint8_t>& data) {
   std::vector<std::uint8_t> flash(4u << 20, 0xFF);
   std::copy(data.begin(), data.end(), flash.begin());

@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "support/HexBuilder.h"
 #include "support/TempDir.h"
 
 namespace vxf::cli::testing {
 
-// Bytes that differ from block to block and are never erased flash.
-std::vector<std::uint8_t> PatternBytes(std::size_t size, std::uint32_t seed = 3);
-// data from address 0 (below 1 MiB) as Intel HEX, with an extended segment address record per
-// 64 KiB.
-std::string IntelHexOf(const std::vector<std::uint8_t>& data);
+using vxf::testing::PatternBytes;
+// `data` from address 0 (below 1 MiB) as an Intel HEX file.
+inline std::string IntelHexOf(const std::vector<std::uint8_t>& data) { return vxf::testing::IntelHexOf(0, data); }
 // The unit's 4 MiB after an upload of data placed at 0.
 std::vector<std::uint8_t> FlashHolding(const std::vector<std::uint8_t>& data);
 std::vector<std::string> LinesOf(const std::string& text);

@@ -14,6 +14,7 @@
 #include "sim/Unit.h"
 #include "sim/VirtualLink.h"
 #include "support/FakeHost.h"
+#include "support/HexBuilder.h"
 #include "support/TempDir.h"
 
 namespace vxf::testing {
@@ -44,10 +45,5 @@ class UnitBench : public ::testing::Test {
   int ticks = 0;
 };
 
-// An Intel HEX file of `data` at `address` (below 1 MiB), in 16-byte records, with the segment
-// records its addresses need.
-std::string IntelHexOf(std::uint32_t address, const std::vector<std::uint8_t>& data);
-// Bytes that are not erased flash and differ from block to block.
-std::vector<std::uint8_t> PatternBytes(std::size_t size, std::uint32_t seed = 7);
 
 }  // namespace vxf::testing
