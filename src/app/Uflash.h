@@ -106,9 +106,9 @@ class TForm1 : public TForm {
   TForm2* Form2 = nullptr;
   void AttachChooser(TForm2& chooser) { Form2 = &chooser; }
 
-  // The one unit of operator-visible words for a job that stopped before it reached the unit
-  // (a port box that is not a number, a rate the component refuses): says it once and goes back
-  // to the opening panel so the operator can correct the choice.
+  // Stops a job before it reaches the unit (a port box that is not a number, a rate the
+  // component refuses): says why once and goes back to the opening panel, where the operator
+  // can correct the choice.
   void AbandonPortOpening(std::string_view message);
 
   // ---- command and response exchange ----
@@ -191,9 +191,6 @@ class TForm1 : public TForm {
   void State6WaitForPort();
   void State9FactoryPortFailed();
   void State10ReportPort();
-  void ReportPortMemoryFailure(const std::exception& error);
-  // The plain words of the last failed opening (device, permission), for the status line.
-  void ShowPortFailureReason(TLabel& label);
 
   ShortString GetLine(std::string_view Key, char lineEnd, std::int16_t TimeoutState, std::int16_t NextState);
   void CaptureFailed(const std::string& reason);
@@ -202,7 +199,6 @@ class TForm1 : public TForm {
   std::FILE* captureFile_ = nullptr;
   bool activated_ = false;
   bool inTick_ = false;
-  bool portMemoryFailureShown_ = false;
 };
 
 }  // namespace vxf
