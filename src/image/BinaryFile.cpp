@@ -16,6 +16,37 @@ namespace {
 // A write that makes no progress has no errno of its own; the usual cause is a full disk.
 [[noreturn]] void ThrowNoProgress() { throw InOutError::FromErrno(ENOSPC); }
 
+// Repeats a transfer until `size` bytes have moved (or, for reads, the end of the file), going on
+// after interruptions; `step(done)` moves what it can of the rest and returns the count or -1.
+template <typename Step>
+std::size_t ReadAll(std::size_t size, Step step) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = step(done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowLastError();
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+template <typename Step>
+void WriteAll(std::size_t size, Step step) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t put = step(done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      ThrowLastError();
+    }
+    if (put == 0) ThrowNoProgress();
+    done += static_cast<std::size_t>(put);
+  }
+}
+
 }  // namespace
 
 BinaryFile::~BinaryFile() {
@@ -53,59 +84,27 @@ void BinaryFile::Seek(std::uint64_t offset) {
 }
 
 std::size_t BinaryFile::Read(std::span<std::uint8_t> into) {
-  std::size_t done = 0;
-  while (done < into.size()) {
-    ssize_t got = ::read(descriptor_, into.data() + done, into.size() - done);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowLastError();
-    }
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+  return ReadAll(into.size(), [&](std::size_t done) {
+    return ::read(descriptor_, into.data() + done, into.size() - done);
+  });
 }
 
 std::size_t BinaryFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
-  std::size_t done = 0;
-  while (done < into.size()) {
-    ssize_t got = ::pread(descriptor_, into.data() + done, into.size() - done,
-                          static_cast<off_t>(offset + done));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ThrowLastError();
-    }
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
+  return ReadAll(into.size(), [&](std::size_t done) {
+    return ::pread(descriptor_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
+  });
 }
 
 void BinaryFile::Write(std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      ThrowLastError();
-    }
-    if (put == 0) ThrowNoProgress();
-    done += static_cast<std::size_t>(put);
-  }
+  WriteAll(bytes.size(), [&](std::size_t done) {
+    return ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+  });
 }
 
 void BinaryFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
-                           static_cast<off_t>(offset + done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      ThrowLastError();
-    }
-    if (put == 0) ThrowNoProgress();
-    done += static_cast<std::size_t>(put);
-  }
+  WriteAll(bytes.size(), [&](std::size_t done) {
+    return ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+  });
 }
 
 }  // namespace vxf
