@@ -96,9 +96,8 @@ void TForm1::FactoryFileStep(const std::function<void()>& step) {
 }
 
 void TForm1::ShowFactoryCompletion() {
-  TimeOfDay now = GetHost().Now();
-  std::int32_t elapsed = now.MillisecondsSinceMidnight() - StartTime.MillisecondsSinceMidnight();
-  std::string seconds = elapsed > 0 ? std::to_string(elapsed / 1000) : "unavailable";
+  std::optional<std::int32_t> elapsed = ElapsedMilliseconds(StartTime, GetHost().Now());
+  std::string seconds = elapsed ? std::to_string(*elapsed / 1000) : "unavailable";
   FUpHist.Add("FlashCode Upload complete");
   FUpHist.Add(" ");
   FUpHist.Add("Factory Upload completed in " + seconds + " seconds");

@@ -22,10 +22,7 @@ std::string UpperCase(std::string_view text) {
 }
 }  // namespace
 
-std::string TForm1::FilePath(const ShortString& name) const {
-  if (name.empty() || name[0] == '/' || CurrentDirectory.empty()) return name.str();
-  return CurrentDirectory + (CurrentDirectory.back() == '/' ? "" : "/") + name.str();
-}
+std::string TForm1::FilePath(const ShortString& name) const { return PathInDirectory(CurrentDirectory, name); }
 
 void TForm1::BtnChooseFileClick() {
   if (!Form2) throw OperatorError("The file chooser is not available");

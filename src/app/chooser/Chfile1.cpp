@@ -201,11 +201,12 @@ void TForm2::FileNameBoxChange() {
   BtnOK.SetVisible(!text.empty());
 }
 
-std::string TForm2::ChosenPath() const {
-  const std::string& name = ChosenName.str();
-  if (name.empty() || name.front() == '/') return name;
-  return directory_ + (directory_ == "/" ? "" : "/") + name;
+std::string PathInDirectory(const std::string& directory, std::string_view name) {
+  if (name.empty() || name.front() == '/' || directory.empty()) return std::string(name);
+  return directory + (directory.back() == '/' ? "" : "/") + std::string(name);
 }
+
+std::string TForm2::ChosenPath() const { return PathInDirectory(directory_, ChosenName); }
 
 void TForm2::BtnOKClick() {
   ChosenName = FileNameBox.Text();

@@ -60,6 +60,10 @@ class TForm2 : public TForm {
   std::vector<std::string> directoryPaths_;  // one per line of DirectoryListBox1
 };
 
+// A name as a path: a relative name is taken in `directory`; an absolute or empty one, or any
+// name when there is no directory, stays as it is.
+std::string PathInDirectory(const std::string& directory, std::string_view name);
+
 // Whether a file name matches a mask of '*' and '?' wildcards, ignoring letter case.
 bool MatchesMask(std::string_view name, std::string_view mask);
 
