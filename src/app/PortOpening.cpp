@@ -60,6 +60,7 @@ void TForm1::State9FactoryPortFailed() {
   FUpHist.Add("Com Port failed to open");
   std::string reason = Serial1.LastErrorText();
   if (!reason.empty()) FUpHist.Add(reason);
+  BtnBackToStart.Show();  // to choose another port
   UploadState = 0;
 }
 
@@ -78,11 +79,54 @@ void TForm1::State10ReportPort() {
   Label12.SetCaption("Port " + word + " open on Com " + std::to_string(Serial1.Port()) + " at " +
                      std::to_string(Serial1.Baudrate()) + " baud");
   Label10.Hide();
+  if (!Serial1.Open()) BtnBackToStart.Show();  // to choose another port
   UploadState = 0;
   // Why, in words that say what to do (a device to connect or map, a group to join): too long
   // for the status line, so in a box of its own, once.
   std::string reason = Serial1.Open() ? std::string() : Serial1.LastErrorText();
   if (!reason.empty()) GetHost().ShowMessage(reason, MessageKind::mtWarning);
+}
+
+void TForm1::ReportAdapterGone() {
+  AdapterGone = false;
+  if (!Serial1.Open()) return;
+  std::string text = "The serial adapter for Com " + std::to_string(Serial1.Port()) + " was disconnected";
+  // Closed now, so that the device can come back under its name and be opened again.
+  Serial1.SetOpen(false);
+  bool preparingFile = (UploadState >= 100 && UploadState < 200) || UploadState == 42;
+  if (UploadState != 0 && !preparingFile) {
+    if (!MainMode) Label16.SetCaption("");
+    StopWithWayBack(text);
+    return;
+  }
+  // No dialogue with the unit under way: said where the operator looks; Start Upload and Repeat
+  // Upload open the port again. A factory job waiting for Proceed cannot go on without it.
+  FUpHist.Add(text);
+  (!MainMode ? Label19 : RunBox.Visible() ? Label2 : Label12).SetCaption(text);
+  if (BtnGoOn.Visible()) {
+    BtnGoOn.Hide();
+    Label16.SetCaption("");
+    BtnBackToStart.Show();
+  }
+}
+
+bool TForm1::EnsurePortOpen() {
+  if (Serial1.Open()) return true;
+  Serial1.SetOpen(true);
+  if (Serial1.Open()) {
+    Serial1.FlushRx();
+    RxText.clear();
+    return true;
+  }
+  std::string text = "Port did not open on Com " + std::to_string(Serial1.Port()) + " at " +
+                     std::to_string(Serial1.Baudrate()) + " baud";
+  FUpHist.Add(text);
+  (MainMode && RunBox.Visible() ? Label2 : Label12).SetCaption(text);
+  BtnBackToStart.Show();
+  if (MainMode && RunBox.Visible()) BtnRepeatUpload.Show();
+  std::string reason = Serial1.LastErrorText();
+  if (!reason.empty()) GetHost().ShowMessage(reason, MessageKind::mtWarning);
+  return false;
 }
 
 void TForm1::AbandonPortOpening(std::string_view message) {

@@ -17,6 +17,7 @@ void TForm1::Timer1Timer() {
   } guard(inTick_);
 
   GetHost().ProcessMessages();
+  if (AdapterGone) ReportAdapterGone();
   if (CaptureOn) CaptureWrite(std::to_string(UploadState), "[pn]");
   RunStep(UploadState);
 }

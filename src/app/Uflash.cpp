@@ -121,6 +121,7 @@ TForm1::TForm1(Host& host, CommDriver& driver, std::string appDirectory)
   Serial1.MessageEndChar = '\r';
   Serial1.NotifyErrors = neEvent;
   Serial1.OnRxData = [this] { Dispatch([this] { ReadMessage(); }); };
+  Serial1.OnLineError = [this](std::uint16_t errors) { Serial1LineError(errors); };
 
   OnActivate = [this] { FormActivate(); };
   Timer1.OnTimer = [this] { Timer1Timer(); };

@@ -111,6 +111,18 @@ class TForm1 : public TForm {
   // can correct the choice.
   void AbandonPortOpening(std::string_view message);
 
+  // ---- the line ----
+  // Serial1's line errors: logged, counted, and a device gone marked for the next tick.
+  void Serial1LineError(std::uint16_t errors);
+  // Line errors the component has met (and cleared) since the window opened.
+  std::uint32_t LineErrorsSeen = 0;
+  // The port's device went away (an adapter pulled out); the next tick says so, closes the port
+  // and stops the job.
+  bool AdapterGone = false;
+  // Opens again a port that a disconnected adapter closed. False, with the reason shown and the
+  // way back offered, when it still does not open.
+  bool EnsurePortOpen();
+
   // ---- command and response exchange ----
   void ReadMessage();
   void Serial1Message(const ShortString& RxMessage);
@@ -144,6 +156,16 @@ class TForm1 : public TForm {
   std::optional<std::string> FileChecksum;
   ShortString UnitChecksum;
   std::int16_t RebootTicks = 0;
+  // Waits of a whole poll limit in the transfer with no request from the unit, one after another,
+  // after which the job stops; each wait but the last ends in the record being sent again.
+  std::int16_t SilentWaitLimit = 3;
+  std::int16_t SilentWaits = 0;
+  // Records sent again, one after another, without a good request from the unit in between.
+  std::int16_t UnansweredResends = 0;
+  // "UPLOAD DONE" commands and checksum queries sent in this closing.
+  std::int16_t UploadDoneCount = 0, ChecksumQueries = 0;
+  // The unit's checksum as a previous reply gave it, for a second reply to confirm a difference.
+  ShortString PreviousUnitChecksum;
 
   // ---- the factory bootstrap upload ----
   void BtnGoOnClick();
@@ -152,6 +174,8 @@ class TForm1 : public TForm {
   std::int16_t LineNumber = 0;
   std::int16_t BootLineIndex = -1;
   bool EndRecordSent = false;
+  // LineErrorsSeen when the zero byte went out: later ones mark bytes that are no answer.
+  std::uint32_t LineErrorsAtZeroByte = 0;
   std::uint8_t ExpectedReply = 0;
   ShortString LineHex;
 
@@ -174,6 +198,7 @@ class TForm1 : public TForm {
   bool RunFlashCodeStep(std::int16_t state);
   void ShowJumperInstructions();
   void RunBootLineLoop();
+  void StopFactoryJob(const std::string& text);
   void DiscardPendingInput();
   void FactoryFileStep(const std::function<void()>& step);
   void ShowFactoryCompletion();
@@ -183,6 +208,13 @@ class TForm1 : public TForm {
   void ShowReadyPanel();
   void ShowTimeoutReport();
   void ShowHaltReport();
+  // Stops the job with `text` on the status line and in the history, offering the way back
+  // (and Repeat Upload in a Software Upload).
+  void StopWithWayBack(const std::string& text);
+  void ReportAdapterGone();
+  void ResendAfterNoRequest();
+  void JudgeTransferReply();
+  bool ErasePassedUnseen();
   void ReadFailureStopsTransfer(const std::function<void()>& step);
   void CompleteTransfer();
   void CompareChecksums();

@@ -26,7 +26,7 @@ struct Invocation {
   std::string file;            // as given
   bool capture = false;
   std::string appDirectory;    // empty: the program's own, as the window's
-  int stallSeconds = 180;      // a job in which nothing moves this long is given up
+  int stallSeconds = 150;      // a unit silent this long during the transfer is given up
   bool simulate = false;
   std::vector<SimArgument> simArguments;
 };

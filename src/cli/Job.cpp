@@ -8,10 +8,6 @@
 
 namespace vxf::cli {
 
-namespace {
-constexpr int kTicksPerSecond = 20;  // the window's timer runs every 50 ms
-}  // namespace
-
 std::string JoinTexts(std::initializer_list<std::string_view> texts) {
   std::string joined;
   for (std::string_view text : texts) {
@@ -33,6 +29,10 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
       form_(host_, *driver_, setup_.appDirectory) {
   host_.OnMessage = [this](std::string_view text, MessageKind kind) { OnMessage(text, kind); };
   form_.AttachChooser(chooser_);
+  // The window stops a transfer whose unit has been silent for SilentWaitLimit waits of 50 s.
+  constexpr int kSilentWaitSeconds = 50;
+  form_.SilentWaitLimit = static_cast<std::int16_t>(
+      std::clamp((setup_.stallSeconds + kSilentWaitSeconds / 2) / kSilentWaitSeconds, 1, 600));
   // The window's status texts, in the order an operator reads them.
   for (const TControl* label :
        {&form_.Label12, &form_.Label8, &form_.Label15, &form_.Label4, &form_.Label2, &form_.Label10})
@@ -67,38 +67,7 @@ void Job::Tick() {
   if (form_.Timer1.Enabled()) form_.Timer1Timer();
   for (const std::string& event : watch_.TakeNew())
     if (!outcomeOnly_) Event(event);
-  WatchForStall();
   if (outcome_ == Outcome::Running) Operate();
-}
-
-std::string Job::ProgressSignature() const {
-  const auto& history = form_.FUpHist.Lines();
-  return JoinTexts({form_.Label2.Caption(), form_.Label4.Caption(), form_.Label8.Caption(), form_.Label12.Caption(),
-                    form_.Label15.Caption(), history.empty() ? "" : history.back()}) +
-         "|" + std::to_string(history.size()) + "|" + std::to_string(form_.BlockIndex) + "|" +
-         std::to_string(form_.LineNumber);
-}
-
-// A unit that falls silent in the middle of the transfer gets its block again every 1000 polls,
-// without end: the window leaves it to the operator to give up. Here the program is the operator,
-// and gives up once nothing has moved for the stall time.
-void Job::WatchForStall() {
-  if (outcome_ != Outcome::Running || form_.UploadState == 0) {
-    ticksWithoutProgress_ = 0;
-    return;
-  }
-  std::string signature = ProgressSignature();
-  if (signature != lastSignature_) {
-    lastSignature_ = std::move(signature);
-    ticksWithoutProgress_ = 0;
-    return;
-  }
-  if (++ticksWithoutProgress_ < setup_.stallSeconds * kTicksPerSecond) return;
-  const auto& history = form_.FUpHist.Lines();
-  std::string status = !form_.Label2.Caption().empty() ? form_.Label2.Caption()
-                       : !history.empty()              ? history.back()
-                                                       : lastEvent_;
-  Fail(JoinTexts({"given up after " + std::to_string(setup_.stallSeconds) + " s without progress", status}));
 }
 
 bool Job::StartCapture() {

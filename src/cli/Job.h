@@ -41,7 +41,7 @@ struct JobSetup {
   sim::UnitOptions unitOptions;  // for a simulated unit
   std::string appDirectory;      // the job's AppDir; ends with '/'
   bool capture = false;
-  int stallSeconds = 180;  // nothing moving this long while the sequencer runs: given up
+  int stallSeconds = 150;  // a unit silent this long during the transfer: the job stops
   std::uint16_t baud = 38400;
   std::string file;  // the file to prepare, with its directory
 };
@@ -102,8 +102,6 @@ class Job {
 
  private:
   void OnMessage(std::string_view text, MessageKind kind);
-  std::string ProgressSignature() const;
-  void WatchForStall();
   std::unique_ptr<CommDriver> MakeDriver();
 
   // Made in this order and undone in reverse: the window closes its port before the driver goes,
@@ -126,8 +124,6 @@ class Job {
   std::string lastWarning_;
   std::vector<std::string> errorsTold_;
   std::string lastEvent_;
-  std::string lastSignature_;
-  int ticksWithoutProgress_ = 0;
 };
 
 // "a: b" of the texts that are not empty.

@@ -31,9 +31,9 @@ Options:
   --app-dir DIR       keep the job's files in DIR instead of the program's directory (or
                       ~/.local/state/vxfflash/): Capture.txt, the port memory commsUP.txt, the
                       factory job's temporary files; with several ports each job uses DIR/COMn/
-  --stall-timeout S   give up a job in which nothing has moved for S seconds (default 180): a
-                      unit that falls silent during the transfer is sent the same block again
-                      and again, for as long as the window stays open
+  --stall-timeout S   stop an upload whose unit stays silent during the transfer for about S
+                      seconds (default 150, as the window does): the record goes again after
+                      each 50 s of silence, and the job stops with "The unit stopped answering"
   --simulate          attach a simulated unit to each port instead of the real one; it runs in
                       simulated time, as fast as the computer allows, and switches itself on
                       when the job begins, as an operator would

@@ -38,6 +38,11 @@ void TForm1::BtnGoOnClick() {
   Label16.SetFontColor(clRed);
   BtnGoOn.Hide();
   AttemptCount = 0;
+  // What arrived before Proceed (a unit switched on while the port was open says something
+  // meaningless as its line comes up) is no answer to the zero byte.
+  Serial1.FlushRx();
+  RxText.clear();
+  LineErrorsAtZeroByte = LineErrorsSeen;
   FUpHist.Add("Establishing comms with the C161 chip...");
   UploadState = 544;
 }
@@ -84,11 +89,18 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
       UploadState = 545;
       return true;
     case 545:
+      if (!RxText.empty() && !HoldsByte(RxText, 0xB5) && !HoldsByte(RxText, 0xD5) &&
+          LineErrorsSeen != LineErrorsAtZeroByte) {
+        // Bytes that came with a line error are the unit's line coming up as it is switched on,
+        // not the chip's answer: dropped, and the wait goes on as if nothing had come.
+        if (CaptureOn) CaptureWrite("ignored with a line error: " + RxText.str(), "[err]");
+        RxText.clear();
+        LineErrorsAtZeroByte = LineErrorsSeen;
+      }
       if (RxText.empty()) {
         if (++AttemptCount > kIdentificationLimit) {
-          FUpHist.Add("Timed out waiting for response to initial character");
           Label16.Hide();
-          UploadState = 0;
+          StopFactoryJob("Timed out waiting for response to initial character");
         } else if (AttemptCount % kResendEvery == 0) {
           UploadState = 544;
         }
@@ -96,8 +108,7 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
         FUpHist.Add("Got correct response from C161 chip");
         UploadState = 546;
       } else {
-        FUpHist.Add("Got C161 response: " + RxText.str());
-        UploadState = 0;
+        StopFactoryJob("Got C161 response: " + RxText.str());
       }
       return true;
     case 546:
@@ -109,15 +120,13 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
     case 548:
       if (RxText.empty()) {
         if (++AttemptCount > kLoader1Limit) {
-          FUpHist.Add("Timed out waiting for response to Loader 1");
-          UploadState = 0;
+          StopFactoryJob("Timed out waiting for response to Loader 1");
         }
       } else if (HoldsByte(RxText, 0x22)) {
         FUpHist.Add("Loader 1 complete");
         UploadState = 550;
       } else {
-        FUpHist.Add("Problem - bad checksum response to Loader1");
-        UploadState = 0;
+        StopFactoryJob("Problem - bad checksum response to Loader1");
       }
       return true;
     case 550:
@@ -129,8 +138,7 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
     case 552:
       if (RxText.empty()) {
         if (++AttemptCount > kLoader2Limit) {
-          FUpHist.Add("Timed out waiting for response to Loader 2");
-          UploadState = 0;
+          StopFactoryJob("Timed out waiting for response to Loader 2");
         }
       } else if (HoldsByte(RxText, 0x55)) {
         FUpHist.Add("Loader 2 complete");
@@ -145,8 +153,7 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
         BadReplyCount = 0;
         UploadState = 568;
       } else {
-        FUpHist.Add("Problem - bad checksum response to Loader 2");
-        UploadState = 0;
+        StopFactoryJob("Problem - bad checksum response to Loader 2");
       }
       return true;
     case 568:
@@ -155,6 +162,14 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
     default:
       return false;
   }
+}
+
+// A bootstrap step that failed: its line in the history, and the way back to the opening panel,
+// from which the job starts again with the unit switched off and on.
+void TForm1::StopFactoryJob(const std::string& text) {
+  FUpHist.Add(text);
+  BtnBackToStart.Show();
+  UploadState = 0;
 }
 
 void TForm1::ShowJumperInstructions() {
@@ -189,8 +204,7 @@ void TForm1::RunBootLineLoop() {
     UploadState = 571;
   } else if (RxText.empty()) {
     if (++AttemptCount > kLineLimit) {
-      FUpHist.Add("Timed out waiting for response to Bootstrap line");
-      UploadState = 0;
+      StopFactoryJob("Timed out waiting for response to Bootstrap line");
     }
   } else if (HoldsByte(RxText, ExpectedReply)) {
     ExpectedReply = PrepareBootLine();
@@ -198,8 +212,7 @@ void TForm1::RunBootLineLoop() {
     AttemptCount = 0;
     BadReplyCount = 0;
   } else if (++BadReplyCount >= kBadRepliesPerLine) {
-    FUpHist.Add("Problem - got bad checksum 5 times, bad cable?");
-    UploadState = 0;
+    StopFactoryJob("Problem - got bad checksum 5 times, bad cable?");
   } else {
     SendHex(LineHex);
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace vxf {
@@ -13,6 +14,10 @@ struct LineErrorCounts {
 };
 
 std::optional<LineErrorCounts> ReadLineErrorCounts(int fd);
+
+// Where the driver reads a port's counters: the kernel's, or a test's stand-in for a device that
+// keeps them (pseudo-terminals keep none).
+using LineErrorCounter = std::function<std::optional<LineErrorCounts>(int fd)>;
 
 // The errors that happened between two readings of the counters.
 std::uint16_t LineErrorBits(const LineErrorCounts& before, const LineErrorCounts& after);

@@ -136,7 +136,7 @@ int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSi
   port->deviceNumber = info.st_rdev;
   port->opening = nextOpening_++;
   port->txQueueSize = txQueueSize;
-  port->lineErrorCounts = ReadLineErrorCounts(fd);
+  port->lineErrorCounts = lineErrorCounter_(fd);
   ports_[id] = std::move(port);
   return id;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/DescriptorWatcher.h"
+#include "platform/LineErrors.h"
 #include "platform/PortMap.h"
 #include "serial/CommDriver.h"
 
@@ -17,10 +18,8 @@ namespace vxf {
 
 class PosixCommDriver final : public CommDriver {
  public:
-  // Line errors beyond the receive errors: the transmit queue was full, so WriteComm took only
-  // part of the bytes; the device failed or went away (an unplugged adapter, the other end of a
-  // pseudo-terminal closed), which stays reported until the port is closed.
-  static constexpr std::uint16_t CE_TXFULL = 0x0100, CE_IOE = 0x0400;
+  // Kept under the driver's name for its callers; the bits belong to the driver vocabulary.
+  static constexpr std::uint16_t CE_TXFULL = vxf::CE_TXFULL, CE_IOE = vxf::CE_IOE;
 
   // The user's port map, from the config directory.
   explicit PosixCommDriver(DescriptorWatcher& watcher);
@@ -51,6 +50,8 @@ class PosixCommDriver final : public CommDriver {
   std::string LastErrorText() const override { return lastError_; }
 
   const PortMap& Ports() const { return portMap_; }
+  // Replaces the kernel's error counters, for ports opened from now on.
+  void SetLineErrorCounter(LineErrorCounter counter) { lineErrorCounter_ = std::move(counter); }
 
  private:
   struct Port;
@@ -74,6 +75,7 @@ class PosixCommDriver final : public CommDriver {
   std::array<std::unique_ptr<Port>, kPortCount> ports_;
   std::uint64_t nextOpening_ = 1;
   std::string lastError_;
+  LineErrorCounter lineErrorCounter_ = ReadLineErrorCounts;
 };
 
 }  // namespace vxf

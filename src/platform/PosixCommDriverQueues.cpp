@@ -205,7 +205,7 @@ int PosixCommDriver::GetCommError(int id, COMSTAT* status) {
 
 void PosixCommDriver::CollectLineErrors(Port& port) {
   if (!port.lineErrorCounts) return;
-  if (std::optional<LineErrorCounts> now = ReadLineErrorCounts(port.fd)) {
+  if (std::optional<LineErrorCounts> now = lineErrorCounter_(port.fd)) {
     port.errors |= LineErrorBits(*port.lineErrorCounts, *now);
     port.lineErrorCounts = now;
   }

@@ -14,6 +14,15 @@ void TForm1::ReadMessage() {
   if (CaptureOn) CaptureWrite(RxText, "[in]");
 }
 
+void TForm1::Serial1LineError(std::uint16_t errors) {
+  if (CaptureOn) CaptureWrite(LineErrorText(errors), "[err]");
+  if ((errors & CE_IOE) != 0) {
+    AdapterGone = true;
+  } else if ((errors & (CE_FRAME | CE_OVERRUN | CE_RXPARITY | CE_BREAK | CE_RXOVER)) != 0) {
+    ++LineErrorsSeen;
+  }
+}
+
 void TForm1::Serial1Message(const ShortString& RxMessage) {
   RxText = RxMessage;
   if (CaptureOn) CaptureWrite(RxText, "[in]");

@@ -2,6 +2,11 @@
 #include "forms/Errors.h"
 #include "serial/Exchange.h"
 
+#include <cstdio>
+#include <utility>
+
+#include "serial/CommDriver.h"
+
 namespace vxf {
 
 std::optional<LineCut> ExtractLine(std::string_view received, std::string_view key, char lineEnd) {
@@ -30,6 +35,33 @@ std::uint8_t HexPairValue(char high, char low) {
   int h = HexDigitValue(high), l = HexDigitValue(low);
   if (h < 0 || l < 0) throw ConvertError("'$" + std::string{high, low} + "' is not a valid integer value");
   return static_cast<std::uint8_t>(h * 16 + l);
+}
+
+}  // namespace vxf
+
+namespace vxf {
+
+std::string LineErrorText(std::uint16_t errors) {
+  static constexpr std::pair<std::uint16_t, std::string_view> kNames[] = {
+      {CE_FRAME, "framing error"},       {CE_OVERRUN, "overrun"},
+      {CE_RXPARITY, "parity error"},     {CE_BREAK, "break"},
+      {CE_RXOVER, "receive queue full"}, {CE_TXFULL, "transmit queue full"},
+      {CE_IOE, "device gone"},
+  };
+  std::string text;
+  std::uint16_t named = 0;
+  for (const auto& [bit, name] : kNames) {
+    named |= bit;
+    if ((errors & bit) == 0) continue;
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  if ((errors & ~named) != 0) {
+    char other[16];
+    std::snprintf(other, sizeof other, "%s0x%04X", text.empty() ? "" : ", ", static_cast<unsigned>(errors & ~named));
+    text += other;
+  }
+  return text;
 }
 
 }  // namespace vxf

@@ -8,6 +8,9 @@ namespace vxf {
 
 namespace {
 constexpr std::uint16_t kWatchedEvents = EV_RXCHAR | EV_TXEMPTY;
+// A read that fails is retried after clearing the error; errors arriving faster than this on one
+// read leave the rest to the next notification.
+constexpr int kClearingsPerRead = 8;
 constexpr std::array<std::uint16_t, 10> kRates = {300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600};
 }  // namespace
 
@@ -92,13 +95,33 @@ void TSerial::SetCheckParity(bool value) {
 }
 
 std::int16_t TSerial::RxWaiting() {
-  driver_.GetCommError(commId_, &status_);
+  TakeErrors();
   return static_cast<std::int16_t>(status_.cbInQue);
 }
 
 std::int16_t TSerial::TxWaiting() {
-  driver_.GetCommError(commId_, &status_);
+  TakeErrors();
   return static_cast<std::int16_t>(status_.cbOutQue);
+}
+
+std::uint16_t TSerial::TakeErrors() {
+  int result = driver_.GetCommError(commId_, &status_);
+  // A negative result is a refused id (a closed port), not error bits.
+  std::uint16_t errors = result > 0 ? static_cast<std::uint16_t>(result) : 0;
+  if (errors != 0 && OnLineError) OnLineError(errors);
+  return errors;
+}
+
+int TSerial::Read(std::uint8_t* buffer, int n) {
+  int result = driver_.ReadComm(commId_, buffer, n);
+  // The driver refuses reads while a line error is pending. Left there, one framing error at a
+  // unit's power-up or one burst of noise would stop all reception for the rest of the job.
+  for (int clearing = 0; result < 0 && open_ && clearing < kClearingsPerRead; ++clearing) {
+    std::uint16_t errors = TakeErrors();
+    if (errors == 0 || (errors & CE_IOE) != 0) break;  // nothing to clear, or nothing to read from
+    result = driver_.ReadComm(commId_, buffer, n);
+  }
+  return result;
 }
 
 void TSerial::ReopenPort(bool active) {
@@ -190,19 +213,19 @@ void TSerial::WriteChar(std::uint8_t value) { driver_.WriteComm(commId_, &value,
 
 void TSerial::WriteString(std::string_view text) {
   driver_.WriteComm(commId_, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<int>(text.size()));
-  driver_.GetCommError(commId_, &status_);
+  TakeErrors();
 }
 
 int TSerial::ReadChar(char& ch) {
   std::uint8_t byte = 0;
-  int result = driver_.ReadComm(commId_, &byte, 1);
+  int result = Read(&byte, 1);
   if (result == 1) ch = static_cast<char>(byte);
   return result;
 }
 
 int TSerial::ReadString(ShortString& text) {
   std::array<std::uint8_t, ShortString::kCapacity> chunk{};
-  int result = driver_.ReadComm(commId_, chunk.data(), static_cast<int>(chunk.size()));
+  int result = Read(chunk.data(), static_cast<int>(chunk.size()));
   if (result > 0) {
     std::string_view bytes(reinterpret_cast<const char*>(chunk.data()), static_cast<std::size_t>(result));
     text = bytes.substr(0, bytes.find('\0'));

@@ -74,6 +74,10 @@ class TSerial : private CommNotifyTarget {
   TNotifyEvent OnTxEmpty;
   TMessageEvent OnMessage;
   TNotifyEvent OnError;
+  // Raised with what GetCommError returned whenever it is not 0: a line error (framing, overrun,
+  // parity, break) that a read ran into and that has been cleared so that reading goes on, or
+  // CE_IOE, the device gone. Not raised for what an opening clears.
+  std::function<void(std::uint16_t errors)> OnLineError;
 
   bool Open() const { return open_; }
   void SetOpen(bool value) { ReopenPort(value); }
@@ -100,6 +104,10 @@ class TSerial : private CommNotifyTarget {
   void EnableNotify();
   void ReportError();
   void TakeMessageByte(char c);
+  // GetCommError into the status record; raises OnLineError when it reports anything.
+  std::uint16_t TakeErrors();
+  // A read that clears a line error and reads again instead of failing until someone clears it.
+  int Read(std::uint8_t* buffer, int n);
   void Reopen() { ReopenPort(open_); }
 
   CommDriver& driver_;

@@ -2,17 +2,42 @@
 // erase phase, one 135-byte record per request with resends, and "UPLOAD DONE"/"THANK YOU".
 #include "app/Uflash.h"
 #include "forms/Errors.h"
+#include "serial/Exchange.h"
+#include "upload/TransferReply.h"
 
 namespace vxf {
 
 namespace {
 constexpr std::int16_t kHandshakeLimit = 250;  // "U" characters before the wait is given up
 constexpr std::int16_t kTransferPollLimit = 1000;
+// Records sent again one after another because the unit's reply was garbled. At 1% of bytes in
+// error about one request line in nine arrives garbled, so sixteen in a row (about 1e-15) means a
+// line that cannot carry an upload, or a unit talking at another rate, not noise.
+constexpr std::int16_t kUnansweredResendLimit = 16;
+// "UPLOAD DONE" is sent again when the unit shows it did not take it (it asks for a record
+// instead of thanking); taking it twice is harmless, since the unit then restarts.
+constexpr std::int16_t kUploadDoneTries = 3;
 
 bool Holds(const ShortString& text, std::string_view key) { return text.view().find(key) != std::string_view::npos; }
 }  // namespace
 
+TransferReply ClassifyTransferReply(std::string_view text) {
+  // The line that holds the key is the last one of the text; what came before it is other lines.
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
+  std::size_t lineStart = text.find_last_of("\r\n");
+  if (lineStart != std::string_view::npos) text.remove_prefix(lineStart + 1);
+  // Noise before the line's first letter (a glitch, a stray byte) does not change what it says.
+  while (!text.empty() && (static_cast<unsigned char>(text.front()) < 0x21 || static_cast<unsigned char>(text.front()) > 0x7E))
+    text.remove_prefix(1);
+  if (text == "SEND BLOCK") return TransferReply::Send;
+  if (text == "RESEND BLOCK") return TransferReply::Resend;
+  if (text == "UPLOAD FAILED") return TransferReply::Failed;
+  return TransferReply::Garbled;
+}
+
 void TForm1::BtnStartRunClick() {
+  // A port a disconnected adapter closed is opened again, if the adapter is back.
+  if (!EnsurePortOpen()) return;
   StartTime = GetHost().Now();
   Label4.SetCaption("");
   Label12.SetCaption("");
@@ -77,6 +102,13 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
     case 55:
       WaitText = "waiting for Erasing message";
       LastResponse = GetLineCR("ERASING", 99, 56);
+      if (UploadState == 55 && ErasePassedUnseen()) {
+        // The "ERASING..." line was garbled, but the unit's next words show the erase began.
+        FUpHist.Add("Erasing...");
+        Label2.SetCaption("Erasing...");
+        PollCount = 0;
+        UploadState = 57;
+      }
       return true;
     case 56:
       if (Holds(LastResponse, "ERASING")) {
@@ -85,13 +117,20 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         PollCount = 0;
         UploadState = 57;
       } else {
-        Label2.SetCaption("unexpected response: " + LastResponse.str());
-        UploadState = 0;
+        StopWithWayBack("unexpected response: " + LastResponse.str());
       }
       return true;
     case 57:
       WaitText = "waiting for Erase Complete/Timeout";
       LastResponse = GetLineCR("ERASE", 99, 58);
+      if (UploadState == 57 && ExtractLine(RxText, "SEND BLOCK", '\r') &&
+          !ExtractLine(RxText, "RESEND BLOCK", '\r')) {
+        // The unit asks for the first record only once its erase is complete: the report of it
+        // was garbled. The request stays in RxText for the transfer to answer.
+        FUpHist.Add("Erase complete");
+        Label2.SetCaption("Erase complete...");
+        UploadState = 66;
+      }
       return true;
     case 58:
       if (Holds(LastResponse, "ERASE ERROR")) {
@@ -102,9 +141,13 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         FUpHist.Add("Erase complete");
         Label2.SetCaption("Erase complete...");
         UploadState = 66;
+      } else if (Holds(LastResponse, "TIMEOUT")) {
+        // The unit's own report that its erase did not finish.
+        StopWithWayBack("unexpected response: " + LastResponse.str());
       } else {
-        Label2.SetCaption("unexpected response: " + LastResponse.str());
-        UploadState = 0;
+        // A line the noise has garbled is no verdict: the wait goes on to its limit.
+        if (CaptureOn) CaptureWrite("garbled line: " + LastResponse.str(), "[err]");
+        UploadState = 57;
       }
       return true;
     case 59:
@@ -123,6 +166,9 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       Gauge.SetRange(0, BlockCount);
       Gauge.Show();
       PollCount = 0;
+      SilentWaits = 0;
+      UnansweredResends = 0;
+      UploadDoneCount = 0;
       FUpHist.Add("Sending FlashCode...");
       FUpHist.Add("Sending Lines...");
       UploadState = 67;
@@ -130,42 +176,32 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
     case 67:
       WaitText = "waiting for SEND BLOCK message";
       LastResponse = GetLineCR("LO", 999, 68);
-      if (UploadState != 68) return true;
-      if (Holds(LastResponse, "RESEND")) {
-        SendBlock();
-        PollCount = 0;
-        UploadState = 67;
-      } else if (Holds(LastResponse, "SEND")) {
-        if (BlockIndex == BlockCount) {
-          UploadState = 73;
-        } else {
-          ReadFailureStopsTransfer([this] { SendNextBlock(); });
-          PollCount = 0;
-          UploadState = 67;
-        }
-      } else if (Holds(LastResponse, "FAILED")) {
-        Label2.SetCaption("Upload failed");
-        Label4.SetCaption("");
-        CloseCapture();
-        UploadState = 83;
-      } else {
-        UploadState = 999;
+      if (UploadState == 999) {
+        ++SilentWaits;
+      } else if (UploadState == 68) {
+        JudgeTransferReply();
       }
       return true;
     case 999:
-      RxText.clear();
-      if (CaptureOn) CaptureWrite("resend", "[out]");
-      SendBlock();
-      PollCount = 0;
-      UploadState = 67;
+      ResendAfterNoRequest();
       return true;
     case 73:
+      ++UploadDoneCount;
       IssueCommand("", "UPLOAD DONE", false);
       Label15.SetCaption("Upload done...");
       return true;
     case 74:
       WaitText = "waiting for Thank You";
       LastResponse = GetLineCR("THANK YOU", 99, 75);
+      if (UploadState == 74) {
+        // A request for a record instead of thanks: the command was garbled on its way.
+        std::optional<LineCut> request = ExtractLine(RxText, "LO", '\r');
+        if (request && ClassifyTransferReply(request->line) != TransferReply::Garbled &&
+            ClassifyTransferReply(request->line) != TransferReply::Failed && UploadDoneCount < kUploadDoneTries) {
+          if (CaptureOn) CaptureWrite(request->line, "[in]");
+          UploadState = 73;
+        }
+      }
       return true;
     case 83:
       ShowHaltReport();
@@ -176,6 +212,83 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
     default:
       return false;
   }
+}
+
+// A request from the unit, judged on the line as a whole: a garbled "RESEND BLOCK" can still hold
+// "SEND", and answering it with the next record would leave a record unwritten. Anything but the
+// unit's exact words is answered with the current record again, which is always safe: the unit
+// writes a record where its address says, so a record written twice is written the same.
+void TForm1::JudgeTransferReply() {
+  switch (ClassifyTransferReply(LastResponse.view())) {
+    case TransferReply::Resend:
+      SilentWaits = 0;
+      UnansweredResends = 0;
+      SendBlock();
+      PollCount = 0;
+      UploadState = 67;
+      return;
+    case TransferReply::Send:
+      SilentWaits = 0;
+      UnansweredResends = 0;
+      if (BlockIndex == BlockCount) {
+        UploadState = 73;
+      } else {
+        ReadFailureStopsTransfer([this] { SendNextBlock(); });
+        PollCount = 0;
+        UploadState = 67;
+      }
+      return;
+    case TransferReply::Failed:
+      Label2.SetCaption("Upload failed");
+      Label4.SetCaption("");
+      CloseCapture();
+      UploadState = 83;
+      return;
+    case TransferReply::Garbled:
+      if (CaptureOn) CaptureWrite("garbled line: " + LastResponse.str(), "[err]");
+      UploadState = 999;
+      return;
+  }
+}
+
+// State 999: the current record again, after a whole poll limit of silence or a reply that was
+// not one of the unit's requests. A unit that stays silent for SilentWaitLimit waits in a
+// row has lost its power or its cable; resending to it for ever would leave the operator waiting
+// with nothing to do but close the window.
+void TForm1::ResendAfterNoRequest() {
+  ++UnansweredResends;
+  if (SilentWaits >= SilentWaitLimit || UnansweredResends > kUnansweredResendLimit) {
+    if (!MainMode) Label16.SetCaption("");
+    StopWithWayBack("The unit stopped answering: check its power and cable");
+    return;
+  }
+  RxText.clear();
+  if (CaptureOn) CaptureWrite("resend", "[out]");
+  SendBlock();
+  PollCount = 0;
+  UploadState = 67;
+}
+
+// Whether a line the unit sends only after "ERASING..." (an erase report, or a request for the
+// first record) is complete in RxText.
+bool TForm1::ErasePassedUnseen() {
+  for (std::string_view key : {"ERASE ", "SEND BLOCK"}) {
+    std::optional<LineCut> line = ExtractLine(RxText, key, '\r');
+    if (line && line->line.find("ERASING") == std::string::npos) return true;
+  }
+  return false;
+}
+
+void TForm1::StopWithWayBack(const std::string& text) {
+  FUpHist.Add(text);
+  (MainMode && !RunBox.Visible() ? Label12 : Label2).SetCaption(text);
+  Label10.SetCaption("");
+  BtnBackToStart.Show();
+  // Repeating needs a prepared upload file, which only a Software Upload keeps; a factory job
+  // starts again from the opening panel, since what its programmer in the unit does after a stop
+  // is not known.
+  if (MainMode && RunBox.Visible()) BtnRepeatUpload.Show();
+  UploadState = 0;
 }
 
 // A block file that cannot be read mid-transfer stops the job (the sequencer shows the reason)
@@ -196,7 +309,9 @@ void TForm1::ShowHaltReport() {
   Label10.SetFontSize(12);
   Label10.SetFontColor(clBlue);
   Label10.SetCaption("Click on <Close> button");
-  BtnRepeatUpload.Show();
+  // After a factory job's halt only Go Back to Start: the run panel is not the factory panel's,
+  // and the programmer has stopped at another rate than the opening one.
+  if (MainMode) BtnRepeatUpload.Show();
   BtnBackToStart.Show();
   UploadState = 0;
 }

@@ -1,6 +1,8 @@
 // After "THANK YOU": the trailer's checksum, the restart wait, the release and checksum queries
 // to the restarted unit at 9600 baud, the comparison, and the report with the upload time.
+#include <cctype>
 #include <cstdio>
+#include <optional>
 
 #include "app/Uflash.h"
 #include "upload/ElapsedTime.h"
@@ -11,6 +13,20 @@ namespace {
 constexpr std::int32_t kQueryFromBlocks = 2000;
 constexpr std::int16_t kRebootTicks = 90;
 constexpr std::int16_t kReleaseQueries = 20;
+// The checksum query only reads, so a lost or garbled query or reply is asked again; a reply
+// that differs from the file must be confirmed by a second one before a failure is reported.
+constexpr std::int16_t kChecksumQueries = 5;
+
+// The four characters after "Main" and its separator, when they are four hex digits: a reply
+// the line delivered whole. None for a reply noise has garbled.
+std::optional<std::string> WholeChecksumOf(std::string_view reply) {
+  std::size_t main = reply.find("Main");
+  if (main == std::string_view::npos || main + 9 > reply.size()) return std::nullopt;
+  std::string_view digits = reply.substr(main + 5, 4);
+  for (char c : digits)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return std::string(digits);
+}
 }  // namespace
 
 bool TForm1::RunVerificationStep(std::int16_t state) {
@@ -23,6 +39,8 @@ bool TForm1::RunVerificationStep(std::int16_t state) {
         PollLimit = 100;
         Label4.SetCaption("Querying unit memory checksum ...");
         AttemptCount = 0;
+        ChecksumQueries = 0;
+        PreviousUnitChecksum.clear();
         UploadState = 77;
       }
       return true;
@@ -36,12 +54,14 @@ bool TForm1::RunVerificationStep(std::int16_t state) {
       if (UploadState == 77 && AttemptCount >= kReleaseQueries) UploadState = 99;
       return true;
     case 79:
+      ++ChecksumQueries;
       IssueCommand("0000", "FCS?", true);
       PollLimit = 200;
       return true;
     case 80:
       WaitText = "waiting for FCS";
       LastResponse = GetLineLF("FCS", 99, 81);
+      if (UploadState == 99 && ChecksumQueries < kChecksumQueries) UploadState = 79;
       return true;
     case 81:
       CompareChecksums();
@@ -61,7 +81,7 @@ void TForm1::CompleteTransfer() {
   }
   Label2.SetCaption("");
   Gauge.Hide();
-  FileChecksum = Blocks.ReadTrailer();
+  ReadFailureStopsTransfer([this] { FileChecksum = Blocks.ReadTrailer(); });
   Label15.SetCaption("Software Upload complete");
   Blocks.Close();
   HelpTopic = 5;
@@ -77,6 +97,16 @@ void TForm1::CompleteTransfer() {
 
 void TForm1::CompareChecksums() {
   std::string_view reply = LastResponse.view();
+  if (ChecksumQueries < kChecksumQueries && FileChecksum) {
+    std::optional<std::string> whole = WholeChecksumOf(reply);
+    bool confirmed = whole && (*whole == *FileChecksum || PreviousUnitChecksum == *whole);
+    if (!confirmed) {
+      if (CaptureOn && !whole) CaptureWrite("garbled line: " + LastResponse.str(), "[err]");
+      if (whole) PreviousUnitChecksum = *whole;
+      UploadState = 79;
+      return;
+    }
+  }
   std::size_t main = reply.find("Main");
   std::size_t from = main == std::string_view::npos ? 4 : main + 5;
   UnitChecksum = from < reply.size() ? reply.substr(from, 4) : std::string_view();

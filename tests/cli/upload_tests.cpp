@@ -44,7 +44,7 @@ TEST_F(CliUploadTest, TheVerdictIsTheWindowsOwnAndOnlyASuccessExitsWithZero) {
       {{"--sim-stuck-byte", "0x100"}, 2100, kExitJobFailed, "failed: Checksums different, Upload failed"},
       {{"--sim-fail-after", "5"}, 40, kExitJobFailed, "failed: Software upload halted: Upload failed"},
       {{"--sim-silent-after", "5", "--stall-timeout", "60"}, 40, kExitJobFailed,
-       "failed: given up after 60 s without progress: Sending block 5 of 40..."},
+       "failed: The unit stopped answering: check its power and cable"},
       {{"--sim-silent"}, 40, kExitJobFailed, "failed: Timed out waiting for response"},
   };
   for (const Case& c : cases) {

@@ -176,6 +176,45 @@ TEST_F(SerialTest, ReadStringStopsAtAZeroByteButCountsTheWholeChunk) {
   EXPECT_EQ(serial.RxWaiting(), 45);
 }
 
+TEST_F(SerialTest, AReadThatMeetsALineErrorClearsItReportsItAndReadsOn) {
+  OpenAt(38400);
+  std::vector<std::uint16_t> reported;
+  serial.OnLineError = [&](std::uint16_t errors) { reported.push_back(errors); };
+  for (std::uint16_t bits : {CE_FRAME, CE_OVERRUN, CE_RXPARITY, static_cast<std::uint16_t>(CE_BREAK | CE_FRAME)}) {
+    SCOPED_TRACE(bits);
+    reported.clear();
+    driver.rxQueue.assign({'R', 'E', 'A', 'D', 'Y'});
+    driver.lineErrors = bits;
+    ShortString text;
+    EXPECT_EQ(serial.ReadString(text), 5);
+    EXPECT_EQ(text, "READY");
+    EXPECT_EQ(reported, std::vector<std::uint16_t>{bits});
+    EXPECT_EQ(driver.lineErrors, 0);
+  }
+  // ReadChar goes on the same way.
+  driver.rxQueue.assign({'U'});
+  driver.lineErrors = CE_FRAME;
+  char c = 0;
+  EXPECT_EQ(serial.ReadChar(c), 1);
+  EXPECT_EQ(c, 'U');
+}
+
+TEST_F(SerialTest, ADeviceThatWentAwayIsReportedAndNotReadAgain) {
+  OpenAt(38400);
+  std::vector<std::uint16_t> reported;
+  serial.OnLineError = [&](std::uint16_t errors) { reported.push_back(errors); };
+  driver.rxQueue.assign({'x'});
+  driver.deviceGone = true;
+  ShortString text = "before";
+  EXPECT_EQ(serial.ReadString(text), -1);
+  EXPECT_EQ(text, "before");
+  EXPECT_EQ(reported, std::vector<std::uint16_t>{CE_IOE});
+  // A write finds out too, through the error call that follows it.
+  serial.WriteString("U");
+  EXPECT_EQ(reported.size(), 2u);
+  EXPECT_EQ(reported.back(), CE_IOE);
+}
+
 TEST_F(SerialTest, WritesAreOneDriverWriteEachAndDoNothingOnAClosedPort) {
   serial.WriteChar('A');
   EXPECT_TRUE(driver.writeSizes.empty());

@@ -4,6 +4,9 @@
 
 #include "support/FormFixture.h"
 #include "upload/ElapsedTime.h"
+#include "upload/TransferReply.h"
+
+#include <algorithm>
 
 namespace vxf::testing {
 namespace {
@@ -121,7 +124,181 @@ TEST_F(SoftwareUploadTest, AnEraseErrorIsShownAndTheEraseWaitGoesOn) {
   Tick(2);
   EXPECT_EQ(form->Label2.Caption(), "unexpected response: ERASE TIMEOUT\r");
   EXPECT_EQ(form->UploadState, 0);
-  EXPECT_FALSE(form->BtnBackToStart.Visible()) << "only Close remains after an unexpected line";
+  EXPECT_TRUE(form->BtnBackToStart.Visible()) << "the way back after the unit's erase time-out";
+  EXPECT_TRUE(form->BtnRepeatUpload.Visible());
+}
+
+TEST(TransferReplyTest, OnlyTheUnitsExactWordsAreRequests) {
+  struct Case {
+    std::string_view text;
+    TransferReply reply;
+  };
+  const Case cases[] = {
+      {"SEND BLOCK\r", TransferReply::Send},
+      {"RESEND BLOCK\r", TransferReply::Resend},
+      {"UPLOAD FAILED\r", TransferReply::Failed},
+      {"ERASE COMPLETE\rSEND BLOCK\r", TransferReply::Send},   // an earlier line before it
+      {"\n\xF8 SEND BLOCK\r", TransferReply::Send},            // a stray byte before the line
+      {"RASEND BLOCK\r", TransferReply::Garbled},               // holds "SEND", but is no request
+      {"R\x05SEND BLOCK\r", TransferReply::Garbled},
+      {"SEND BLPCK\r", TransferReply::Garbled},
+      {"BLOCK LOST\r", TransferReply::Garbled},
+      {"UPLOAD FAILEF\r", TransferReply::Garbled},
+      {"", TransferReply::Garbled},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyTransferReply(c.text), c.reply) << c.text;
+}
+
+TEST_F(SoftwareUploadTest, AGarbledRequestIsAnsweredWithTheCurrentRecordNeverTheNext) {
+  Ready(3);
+  form->BtnCaptureFile.Click();
+  StartAndErase();
+  std::string file = dir.Read("fw.vxf");
+  Reply("SEND BLOCK\r");
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), file.substr(0, 135));
+  Reply("RASEND BLOCK\r");  // "RESEND BLOCK" with one bit flipped
+  Tick(2);
+  EXPECT_EQ(driver.TakeWritten(), file.substr(0, 135)) << "record 1 again, not record 2";
+  EXPECT_EQ(form->BlockIndex, 1);
+  Reply("SEND BLOCK\r");
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), file.substr(135, 135));
+  form->BtnCaptureFile.Click();
+  EXPECT_NE(dir.Read("Capture.txt").find("[err]garbled line: RASEND BLOCK"), std::string::npos);
+}
+
+TEST_F(SoftwareUploadTest, GarbledEraseReportsDoNotStopTheUpload) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;  // after GO, one per tick
+  };
+  const Case cases[] = {
+      {"ERASE COMPLETE garbled", {"ERASING...\r", "", "ERASE COMPLMTE\r", "", "SEND BLOCK\r"}},
+      {"ERASING garbled", {"ERAS\x09NG...\r", "", "ERASE COMPLETE\r", "", "SEND BLOCK\r"}},
+      {"both garbled", {"ERAS\x09NG...\r", "", "ERASE COMPLMTE\r", "", "SEND BLOCK\r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CreateForm();
+    Ready(1);
+    form->BtnStartRun.Click();
+    Tick();
+    Reply("READY\r");
+    Tick(2);
+    ASSERT_EQ(driver.TakeWritten().substr(0, 1), "U");
+    for (const std::string& reply : c.replies) {
+      if (!reply.empty()) Reply(reply);
+      Tick();
+    }
+    Tick(3);
+    EXPECT_EQ(driver.TakeWritten(), dir.Read("fw.vxf").substr(0, 135)) << form->Label2.Caption();
+    EXPECT_EQ(form->UploadState, 67);
+  }
+}
+
+TEST_F(SoftwareUploadTest, ASilentUnitIsGivenUpAfterThreeWaitsWithTheWayBack) {
+  Ready(2);
+  StartAndErase();
+  Reply("SEND BLOCK\r");
+  Tick();
+  driver.TakeWritten();
+  // Two waits of 1000 polls end in the record again; the third ends the job.
+  Tick(1000 * 3 + 10);
+  EXPECT_EQ(driver.TakeWritten().size(), 2 * 135u);
+  EXPECT_EQ(form->Label2.Caption(), "The unit stopped answering: check its power and cable");
+  EXPECT_EQ(form->UploadState, 0);
+  EXPECT_TRUE(form->BtnBackToStart.Visible());
+  EXPECT_TRUE(form->BtnRepeatUpload.Visible());
+  EXPECT_EQ(form->Label10.Caption(), "");
+}
+
+TEST_F(SoftwareUploadTest, ARequestBetweenSilencesStartsTheCountAgain) {
+  Ready(3);
+  StartAndErase();
+  form->SilentWaitLimit = 2;
+  Reply("SEND BLOCK\r");
+  Tick();
+  Tick(1001);  // one wait, one resend
+  Reply("SEND BLOCK\r");
+  Tick();
+  Tick(1001);  // again one wait: the request in between counted
+  EXPECT_EQ(form->UploadState, 67);
+  Tick(1001);
+  EXPECT_EQ(form->Label2.Caption(), "The unit stopped answering: check its power and cable");
+}
+
+TEST_F(SoftwareUploadTest, UploadDoneIsSentAgainWhenTheUnitAsksForARecordInstead) {
+  Ready(1);
+  StartAndErase();
+  Reply("SEND BLOCK\r");
+  Tick();
+  Reply("SEND BLOCK\r");
+  Tick(2);
+  driver.TakeWritten();
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    Reply("RESEND BLOCK\r");  // the unit did not take the command
+    Tick(2);
+    EXPECT_EQ(driver.TakeWritten(), "UPLOAD DONE\r");
+  }
+  // At most three in all; then the wait runs out as before.
+  Reply("RESEND BLOCK\r");
+  Tick(2);
+  EXPECT_EQ(driver.TakeWritten(), "");
+  Reply("THANK YOU\r");
+  Tick(2);
+  EXPECT_EQ(form->Label15.Caption(), "Software Upload complete");
+}
+
+TEST_F(SoftwareUploadTest, ALineErrorIsLoggedAndTheTransferGoesOn) {
+  Ready(2);
+  form->BtnCaptureFile.Click();
+  StartAndErase();
+  driver.lineErrors = CE_FRAME;
+  Reply("SEND BLOCK\r");
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), dir.Read("fw.vxf").substr(0, 135));
+  EXPECT_EQ(form->LineErrorsSeen, 1u);
+  form->BtnCaptureFile.Click();
+  EXPECT_NE(dir.Read("Capture.txt").find("[err]framing error"), std::string::npos);
+}
+
+TEST_F(SoftwareUploadTest, APulledAdapterStopsTheJobAndRepeatOpensThePortAgain) {
+  Ready(3);
+  StartAndErase();
+  Reply("SEND BLOCK\r");
+  Tick();
+  driver.deviceGone = true;
+  Reply("");  // the hang-up is announced as received data is
+  Tick(2);
+  EXPECT_EQ(form->Label2.Caption(), "The serial adapter for Com 1 was disconnected");
+  EXPECT_EQ(form->FUpHist.Lines().back(), "The serial adapter for Com 1 was disconnected");
+  EXPECT_FALSE(driver.isOpen) << "closed, so the device can come back";
+  EXPECT_FALSE(form->Serial1.Open());
+  EXPECT_EQ(form->UploadState, 0);
+  EXPECT_TRUE(form->BtnRepeatUpload.Visible());
+  EXPECT_TRUE(form->BtnBackToStart.Visible());
+  Tick(50);
+  EXPECT_EQ(std::count(form->FUpHist.Lines().begin(), form->FUpHist.Lines().end(),
+                       "The serial adapter for Com 1 was disconnected"),
+            1)
+      << "said once";
+
+  // Still out: Repeat Upload and Start Upload say the port did not open, and offer the way back.
+  driver.openFailures["COM1"] = IE_HARDWARE;
+  form->BtnRepeatUpload.Click();
+  Tick();
+  form->BtnStartRun.Click();
+  EXPECT_EQ(form->Label2.Caption(), "Port did not open on Com 1 at 38400 baud");
+  EXPECT_TRUE(form->BtnBackToStart.Visible());
+  EXPECT_EQ(form->UploadState, 0);
+  // The adapter is back: the upload starts again on the port opened anew.
+  driver.openFailures.clear();
+  driver.TakeWritten();
+  form->BtnStartRun.Click();
+  EXPECT_TRUE(driver.isOpen);
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), "U");
 }
 
 TEST_F(SoftwareUploadTest, UploadFailedHaltsAndClosesTheCapture) {
@@ -197,11 +374,14 @@ TEST_F(VerificationTest, TheUnitsChecksumIsComparedWithTheFiles) {
   struct Case {
     std::string reply, label15;
     TColor colour;
+    int queries;
   };
+  // A reply that differs is asked for again and must say the same; one without a whole checksum
+  // is asked for again until the queries run out (five in all).
   const Case cases[] = {
-      {"FCS Main:1234 Boot:0000\n", "Checksums match, Upload successful", clGreen},
-      {"FCS Main:12ab\n", "Checksums different, Upload failed", clRed},
-      {"FCS=0A1234\n", "Checksums different, Upload failed", clRed},
+      {"FCS Main:1234 Boot:0000\n", "Checksums match, Upload successful", clGreen, 1},
+      {"FCS Main:12ab\n", "Checksums different, Upload failed", clRed, 2},
+      {"FCS=0A1234\n", "Checksums different, Upload failed", clRed, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -210,9 +390,13 @@ TEST_F(VerificationTest, TheUnitsChecksumIsComparedWithTheFiles) {
     RebootAndQuery();
     Reply("SWR=1.04\n");
     Tick(2);
-    EXPECT_EQ(driver.TakeWritten(), "<0000/FCS?\r");
-    Reply(c.reply);
-    Tick(3);
+    for (int query = 1; query <= c.queries; ++query) {
+      EXPECT_EQ(driver.TakeWritten(), "<0000/FCS?\r") << query;
+      Reply(c.reply);
+      Tick(3);  // the reply, the comparison, and the query again where one is needed
+    }
+    Tick(2);
+    EXPECT_EQ(driver.TakeWritten(), "") << "no further query";
     EXPECT_EQ(form->Label15.Caption(), c.label15);
     EXPECT_EQ(form->Label15.Font().Color, c.colour);
     EXPECT_EQ(form->Label8.Caption(), "Upload file checksum: 1234");
@@ -227,6 +411,26 @@ TEST_F(VerificationTest, TwentyUnansweredReleaseQueriesTimeOut) {
   Tick(100 * 20 + 20);
   EXPECT_EQ(form->Label2.Caption(), "Timed out waiting for SWR=");
   EXPECT_EQ(form->UploadState, 0);
+}
+
+TEST_F(VerificationTest, ALostChecksumQueryIsAskedAgain) {
+  UploadTo75();
+  RebootAndQuery();
+  Reply("SWR=1.04\n");
+  Tick(2);
+  EXPECT_EQ(driver.TakeWritten(), "<0000/FCS?\r");
+  Tick(200 + 1);  // no answer: asked again rather than timed out
+  EXPECT_EQ(driver.TakeWritten(), "<0000/FCS?\r");
+  Reply("FCS Main:1234\n");
+  Tick(3);
+  EXPECT_EQ(form->Label15.Caption(), "Checksums match, Upload successful");
+  // Five unanswered queries end in the time-out.
+  CreateForm();
+  UploadTo75();
+  RebootAndQuery();
+  Reply("SWR=1.04\n");
+  Tick(2 + 5 * 201 + 5);
+  EXPECT_EQ(form->Label2.Caption(), "Timed out waiting for FCS");
 }
 
 TEST_F(VerificationTest, AFileWithoutATrailerIsNotJudgedByGarbage) {

@@ -121,7 +121,7 @@ TEST_F(FactoryE2E, AWrongIdentificationByteStopsTheJob) {
   unit.Options().identificationByte = 0x42;
   RunFactoryJob(200);
   EXPECT_EQ(form->FUpHist.Lines().back(), "Got C161 response: B");
-  EXPECT_FALSE(form->BtnBackToStart.Visible());
+  EXPECT_TRUE(form->BtnBackToStart.Visible()) << "the way back to start the job again";
 }
 
 // A line answered wrongly `wrongAnswers` times: sent once and again after each wrong answer, and
@@ -144,6 +144,22 @@ TEST_F(FactoryE2E, ALineAnsweredWronglyFiveTimesStopsTheJob) {
   RunWithWrongAnswers(5);
   EXPECT_EQ(form->FUpHist.Lines().back(), "Problem - got bad checksum 5 times, bad cable?");
   EXPECT_EQ(form->UploadState, 0);
+  EXPECT_TRUE(form->BtnBackToStart.Visible());
+}
+
+TEST_F(FactoryE2E, AHaltedFlashCodeTransferOffersOnlyTheWayBackAndTheJobThenRunsAgain) {
+  unit.Options().faults.failAfterBlocks = 3;  // the programmer answers "UPLOAD FAILED"
+  RunFactoryJob(3000);
+  EXPECT_EQ(form->Label15.Caption(), "Software upload halted");
+  EXPECT_TRUE(form->BtnBackToStart.Visible());
+  EXPECT_FALSE(form->BtnRepeatUpload.Visible()) << "repeating would show the run panel inside the hidden one";
+  // Back to the opening panel and the whole job again, with the unit's fault gone.
+  unit.Options().faults.failAfterBlocks.reset();
+  link->PowerOff();  // as the operator switches the unit off before starting again
+  form->BtnBackToStart.Click();
+  EXPECT_TRUE(form->OpeningBox.Visible());
+  RunFactoryJob(3000);
+  EXPECT_EQ(form->FUpHist.Lines().back().rfind("Factory Upload completed in ", 0), 0u) << form->FUpHist.Lines().back();
 }
 
 TEST_F(FactoryE2E, ATimeOutInTheFlashCodeTransferLeavesTheFilesAndOffersGoBackToStart) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "PseudoTerminal.h"
 #include "platform/PosixCommDriver.h"
@@ -206,6 +207,50 @@ TEST_F(PosixCommDriverTransfer, TheOtherEndClosingFailsReadsAndStopsTheNotificat
     EXPECT_EQ(loop.ProcessMessages(), 0);
     EXPECT_EQ(receiver.notifications, notifications);
     EXPECT_EQ(driver.CloseComm(id_), 0);
+  }
+}
+
+// A device that keeps the kernel's error counters (a real UART, a USB adapter): a framing error
+// stops reading until the error is fetched, and reading then goes on with what arrived.
+TEST(PosixCommDriverLineErrors, AReadFailsWhileAnErrorIsPendingAndGoesOnOnceItIsCleared) {
+  PseudoTerminal pty(3);
+  PollLoop loop;
+  PosixCommDriver driver(loop, pty.portMap());
+  LineErrorCounts counts;
+  driver.SetLineErrorCounter([&](int) { return std::optional<LineErrorCounts>(counts); });
+  Receiver receiver(driver);
+  const int id = 2;
+  ASSERT_EQ(driver.OpenComm("COM3", 1024, 1024), id) << driver.LastErrorText();
+  driver.SetCommEventMask(id, kEvents);
+  driver.EnableCommNotification(id, &receiver, -1, -1);
+
+  struct Case {
+    const char* name;
+    void (*hit)(LineErrorCounts&);
+    std::uint16_t bits;
+  };
+  const Case cases[] = {
+      {"framing", [](LineErrorCounts& c) { ++c.frame; }, CE_FRAME},
+      {"overrun", [](LineErrorCounts& c) { ++c.overrun; }, CE_OVERRUN},
+      {"parity", [](LineErrorCounts& c) { ++c.parity; }, CE_RXPARITY},
+      {"framing and parity", [](LineErrorCounts& c) { ++c.frame, ++c.parity; }, CE_FRAME | CE_RXPARITY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    receiver.received.clear();
+    receiver.failedReads = 0;
+    c.hit(counts);
+    pty.WriteMaster("\xF8READY\r");
+    ASSERT_TRUE(RunLoopUntil(loop, [&] { return receiver.failedReads == 1; }));
+    EXPECT_EQ(receiver.received, "") << "nothing is taken while the error is pending";
+    // Stays refused: the error is not cleared by reading.
+    std::uint8_t byte = 0;
+    EXPECT_EQ(driver.ReadComm(id, &byte, 1), -1);
+    COMSTAT status;
+    EXPECT_EQ(driver.GetCommError(id, &status), c.bits);
+    EXPECT_EQ(status.cbInQue, 7) << "the bytes wait in the queue";
+    EXPECT_EQ(driver.GetCommError(id, nullptr), 0) << "fetching the error clears it";
+    EXPECT_TRUE(RunLoopUntil(loop, [&] { return receiver.received == "\xF8READY\r"; })) << receiver.received;
   }
 }
 

@@ -22,6 +22,7 @@ int FakeCommDriver::CloseComm(int id) {
   if (!isOpen || id != openId_) return IE_NOPEN;
   log.push_back("close");
   isOpen = false;
+  deviceGone = false;
   target_ = nullptr;
   return 0;
 }
@@ -34,11 +35,7 @@ int FakeCommDriver::SetCommState(const DCB& dcb) {
 
 int FakeCommDriver::ReadComm(int id, std::uint8_t* buffer, int n) {
   if (!isOpen || id != openId_) return IE_NOPEN;
-  if (pendingLineError) {
-    int error = pendingLineError;
-    pendingLineError = 0;
-    return error;
-  }
+  if (lineErrors != 0 || deviceGone) return -1;
   int count = 0;
   while (count < n && !rxQueue.empty()) {
     buffer[count++] = rxQueue.front();
@@ -49,6 +46,7 @@ int FakeCommDriver::ReadComm(int id, std::uint8_t* buffer, int n) {
 
 int FakeCommDriver::WriteComm(int id, const std::uint8_t* buffer, int n) {
   if (!isOpen || id != openId_) return IE_NOPEN;
+  if (deviceGone) return -1;
   written_.append(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(n));
   writeSizes.push_back(static_cast<std::size_t>(n));
   return n;
@@ -67,7 +65,9 @@ int FakeCommDriver::GetCommError(int id, COMSTAT* status) {
     status->cbInQue = static_cast<std::uint16_t>(rxQueue.size());
     status->cbOutQue = 0;
   }
-  return 0;
+  std::uint16_t errors = lineErrors | (deviceGone ? CE_IOE : 0);
+  lineErrors = 0;
+  return errors;
 }
 
 void FakeCommDriver::SetCommEventMask(int, std::uint16_t mask) { eventMask_ = mask; }

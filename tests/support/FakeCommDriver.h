@@ -39,7 +39,11 @@ class FakeCommDriver : public CommDriver {
   std::map<std::string, int> openFailures;  // port name -> negative code
   std::string failureText = "COM port not available";
   int setCommStateResult = 0;
-  int pendingLineError = 0;  // the next read returns this (negative) once
+  // Line error bits (CE_) pending as on a real port: while any is set, reads fail with -1 and
+  // take nothing, until GetCommError returns and clears them.
+  std::uint16_t lineErrors = 0;
+  // The device went away: reads and writes fail and GetCommError says CE_IOE until it is closed.
+  bool deviceGone = false;
 
   // ---- record ----
   std::vector<std::string> log;  // "open COM2", "close", "flush 0", "flush 1", "state"
