@@ -29,6 +29,8 @@ class BootLoader {
   Step CurrentStep() const { return step_; }
   // The rate the loader talks at; 0 until the handshake has set it.
   std::uint32_t Rate() const { return rate_; }
+  // Blocks programmed since the transfer of this upload began.
+  std::uint32_t BlocksThisUpload() const { return blocksThisUpload_; }
 
   // A byte as the loader's receiver read it; senderRate is what the handshake measures.
   void Take(std::uint8_t byte, std::uint32_t senderRate, SimTime at);

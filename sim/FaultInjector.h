@@ -10,6 +10,13 @@
 
 namespace vxf::sim {
 
+// splitmix64: small, and the same sequence on every platform. Advances state and returns the next
+// number.
+std::uint64_t NextRandom(std::uint64_t& state);
+
+// A random fraction in [0, 1) from the generator.
+double RandomFraction(std::uint64_t& state);
+
 struct Passage {
   bool dropped = false;
   std::uint8_t value = 0;
@@ -27,7 +34,6 @@ class FaultInjector {
 
  private:
   bool NoiseHits();
-  std::uint64_t NextRandom();
 
   const DirectionFaults& faults_;
   std::uint64_t count_ = 0;

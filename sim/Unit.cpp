@@ -1,6 +1,7 @@
 #include "sim/Unit.h"
 
 #include <algorithm>
+#include <string>
 
 #include "sim/LineModel.h"
 
@@ -18,7 +19,7 @@ SimTime AsSimTime(auto duration) { return std::chrono::duration_cast<SimTime>(du
 
 Unit::Unit(UnitOptions options)
     : options_(std::move(options)),
-      out_(options_.faults.fromUnit),
+      out_(options_.faults.fromUnit, options_.faults.lineErrors),
       inboundFaults_(options_.faults.fromUtility),
       loader_(UnitParts{options_, flash_, out_, counters_, trace_}),
       application_(UnitParts{options_, flash_, out_, counters_, trace_}),
@@ -73,9 +74,9 @@ std::uint32_t Unit::Rate() const {
   return 0;
 }
 
-void Unit::PowerOn(SimTime now) {
+void Unit::PowerOn(SimTime now, bool glitch) {
   AdvanceTo(now);
-  SwitchOn(now);
+  SwitchOn(now, glitch);
 }
 
 void Unit::PowerOff(SimTime now) {
@@ -87,12 +88,13 @@ void Unit::SchedulePowerOn(SimTime at) {
   if (!Powered()) powerOnAt_ = std::min(powerOnAt_, at);
 }
 
-void Unit::SwitchOn(SimTime at) {
+void Unit::SwitchOn(SimTime at, bool glitch) {
   powerOnAt_ = kNever;
   if (Powered() || options_.faults.neverPowersUp) return;
   Log(at, "powered up");
   running_ = Running::Starting;
   listeningAt_ = at + AsSimTime(options_.timings.loaderStartup);
+  if (glitch) out_.PowerUpGlitch(at);
 }
 
 void Unit::SwitchOff(SimTime at) {
@@ -105,7 +107,7 @@ void Unit::SwitchOff(SimTime at) {
 }
 
 SimTime Unit::NextWork() const {
-  SimTime next = powerOnAt_;
+  SimTime next = std::min(powerOnAt_, PowerLossDue());
   if (!held_.empty()) next = std::min(next, held_.front().at);
   switch (running_) {
     case Running::Starting: next = std::min(next, listeningAt_); break;
@@ -126,7 +128,9 @@ void Unit::AdvanceTo(SimTime now) {
 
 void Unit::DoWorkDueAt(SimTime at) {
   now_ = at;
-  if (powerOnAt_ <= at) {
+  if (PowerLossDue() <= at) {
+    LosePower(at);
+  } else if (powerOnAt_ <= at) {
     SwitchOn(at);
   } else if (!held_.empty() && held_.front().at <= at) {
     HeldByte byte = held_.front();
@@ -152,6 +156,7 @@ void Unit::DoWorkDueAt(SimTime at) {
   } else if (running_ == Running::Bootstrap) {
     bootstrap_.OnDeadline(at);
   }
+  NoteProgress(at);
 }
 
 void Unit::RestartIfLoaderFinished(SimTime at) {
@@ -173,6 +178,7 @@ void Unit::Receive(std::uint8_t byte, std::uint32_t rate, SimTime at) {
     return;
   }
   Hear(passage.value, rate, at);
+  NoteProgress(at);
 }
 
 void Unit::Hear(std::uint8_t byte, std::uint32_t rate, SimTime at) {
@@ -207,6 +213,7 @@ void Unit::OperatorNotices(std::uint8_t byte, SimTime at) {
   lastHeardAt_ = at;
   if (!options_.powerUpOnHandshake) return;
   if (running_ == Running::Off) {
+    if (at < outageEndsAt_) return;  // the power is out, not the switch
     SchedulePowerOn(at + AsSimTime(*options_.powerUpOnHandshake));
     return;
   }
@@ -230,6 +237,63 @@ void Unit::OperatorNotices(std::uint8_t byte, SimTime at) {
 void Unit::PowerCycleBy(SimTime at) {
   SwitchOff(at);
   SchedulePowerOn(at + AsSimTime(*options_.powerUpOnHandshake));
+}
+
+bool Unit::Transferring() const {
+  if (running_ == Running::Loader) return loader_.CurrentStep() == BootLoader::Step::Transfer;
+  return running_ == Running::Bootstrap && bootstrap_.CurrentStep() == Bootstrap::Step::Programmer &&
+         bootstrap_.Programmer().CurrentStep() == BootLoader::Step::Transfer;
+}
+
+std::uint32_t Unit::BlocksThisUpload() const {
+  return running_ == Running::Bootstrap ? bootstrap_.Programmer().BlocksThisUpload() : loader_.BlocksThisUpload();
+}
+
+SimTime Unit::PowerLossDue() const {
+  const std::optional<PowerLoss>& loss = options_.faults.powerLoss;
+  if (!loss || powerLossSpent_) return kNever;
+  auto after = [&](SimTime from) { return from == kNever ? kNever : from + AsSimTime(loss->after); };
+  switch (loss->point) {
+    case PowerLossPoint::Time: return after(SimTime{0});
+    case PowerLossPoint::Erase: return after(eraseStartedAt_);
+    case PowerLossPoint::Restart: return after(thankYouLeftAt_);
+    case PowerLossPoint::Transfer: break;  // counted in blocks, not timed
+  }
+  return kNever;
+}
+
+void Unit::NoteProgress(SimTime at) {
+  if (counters_.erases != erasesSeen_) {
+    erasesSeen_ = counters_.erases;
+    eraseStartedAt_ = at;
+  }
+  if (counters_.uploadsCompleted != uploadsSeen_) {
+    uploadsSeen_ = counters_.uploadsCompleted;
+    thankYouLeftAt_ = out_.IdleAt(at);
+  }
+  const std::optional<PowerLoss>& loss = options_.faults.powerLoss;
+  if (loss && !powerLossSpent_ && loss->point == PowerLossPoint::Transfer && Transferring() &&
+      BlocksThisUpload() >= loss->afterBlocks)
+    LosePower(at);
+}
+
+void Unit::LosePower(SimTime at) {
+  powerLossSpent_ = true;
+  if (!Powered()) return;  // nothing to lose
+  ++counters_.powerLosses;
+  const PowerLoss& loss = *options_.faults.powerLoss;
+  Log(at, "power lost for " + std::to_string(loss.offFor.count()) + " ms");
+  SwitchOff(at);
+  powerOnAt_ = outageEndsAt_ = at + AsSimTime(loss.offFor);
+}
+
+bool Unit::TakeAdapterPull() {
+  const std::optional<AdapterPull>& pull = options_.faults.adapterPull;
+  if (!pull || adapterPullSpent_ || !Transferring() || BlocksThisUpload() < pull->afterBlocks) return false;
+  adapterPullSpent_ = true;
+  ++counters_.adapterPulls;
+  Log(now_, "the utility's serial adapter is pulled out");
+  return true;
 }
 
 std::vector<TimedByte> Unit::TakeSent(SimTime upTo) {

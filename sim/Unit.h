@@ -55,7 +55,9 @@ class Unit {
   void SetTrace(UnitTrace trace) { trace_ = std::move(trace); }
 
   // ---- power ----
-  void PowerOn(SimTime now);
+  // glitch false: the glitch of the unit's line as the power comes on reaches nobody, since
+  // nobody can have the far end open yet.
+  void PowerOn(SimTime now, bool glitch = true);
   void PowerOff(SimTime now);
   void SchedulePowerOn(SimTime at);
   bool Powered() const { return running_ != Running::Off; }
@@ -82,6 +84,11 @@ class Unit {
   // What a bootstrap has loaded into the chip's RAM since the power came on.
   const Ram& BootstrapMemory() const { return bootstrap_.Memory(); }
 
+  // ---- the world around the unit ----
+  // True once in the unit's life, at the moment the utility's serial adapter is to be pulled out
+  // (FaultOptions::adapterPull): whoever carries the line then cuts it, and plugs it back.
+  bool TakeAdapterPull();
+
  private:
   struct HeldByte {
     std::uint8_t value;
@@ -97,11 +104,19 @@ class Unit {
   void DoWorkDueAt(SimTime at);
   void RestartIfLoaderFinished(SimTime at);
   void Log(SimTime at, std::string_view what) const;
-  void SwitchOn(SimTime at);
+  void SwitchOn(SimTime at, bool glitch = true);
   void SwitchOff(SimTime at);
   void Hear(std::uint8_t byte, std::uint32_t rate, SimTime at);
   void OperatorNotices(std::uint8_t byte, SimTime at);
   void PowerCycleBy(SimTime at);  // the operator stand-in switches off, and on after its delay
+  // A loader or the programmer takes records, and how many it has programmed in this upload.
+  bool Transferring() const;
+  std::uint32_t BlocksThisUpload() const;
+  // When a power loss timed from an event is due; kNever when none is.
+  SimTime PowerLossDue() const;
+  // Looks at what the unit has just done: the events losses are timed from, and a loss due now.
+  void NoteProgress(SimTime at);
+  void LosePower(SimTime at);
 
   UnitOptions options_;
   Flash flash_;
@@ -121,6 +136,13 @@ class Unit {
   SimTime lastHeardAt_ = kNever;   // the utility's byte before the latest; kNever before the first
   // Bytes a stalled line holds back; they reach the unit in order.
   std::deque<HeldByte> held_;
+
+  bool powerLossSpent_ = false;
+  bool adapterPullSpent_ = false;
+  SimTime outageEndsAt_ = SimTime::min();  // the power comes back by itself then
+  std::uint32_t erasesSeen_ = 0, uploadsSeen_ = 0;
+  SimTime eraseStartedAt_ = kNever;   // the latest erase
+  SimTime thankYouLeftAt_ = kNever;   // the latest "THANK YOU" has left the unit
 };
 
 }  // namespace vxf::sim

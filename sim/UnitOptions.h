@@ -38,6 +38,70 @@ struct DirectionFaults {
   LineNoise noise;
 };
 
+// Errors the utility's receiver detects on bytes the unit sends (a UART's framing, overrun and
+// parity errors, and a break). What the utility's end makes of each:
+//   Framing  the byte arrives as it was sent, with CE_FRAME
+//   Parity   the byte arrives as it was sent, with CE_RXPARITY
+//   Overrun  the byte is lost, with CE_OVERRUN
+//   Break    a 0x00 byte arrives in the byte's place, with CE_BREAK and CE_FRAME
+// A pseudo-terminal carries no error flags: there only the bytes are seen (an overrun's byte is
+// missing, a break is a 0x00 byte).
+enum class LineErrorKind { Framing, Overrun, Parity, Break };
+
+// The unit's byte `index` (counted as fromUnit bytes are, from 1) meets a line error.
+struct LineErrorFault {
+  std::uint64_t index = 0;
+  LineErrorKind kind = LineErrorKind::Framing;
+};
+
+// Each byte of the unit meets a line error with probability `rate`, of a kind drawn at random
+// among framing, parity and overrun (breaks are not noise); from a generator started at `seed`,
+// so a run can be repeated.
+struct LineErrorNoise {
+  double rate = 0.0;
+  std::uint64_t seed = 1;
+};
+
+// The byte the utility receives when the unit's transmit line glitches at power-up: a short low
+// pulse read as a start bit and three zero bits.
+inline constexpr std::uint8_t kPowerUpGlitchByte = 0xF8;
+
+struct LineErrorFaults {
+  // A unit switched on while the port is open glitches its transmit line: the utility receives
+  // one extra byte just after the power comes on, before the loader or the bootstrap ROM says
+  // anything: kPowerUpGlitchByte with this error (a break: 0x00; an overrun: no byte, only the
+  // error). It is not one of the unit's counted bytes. Empty: a clean power-up.
+  std::optional<LineErrorKind> atPowerUp = LineErrorKind::Framing;
+  std::vector<LineErrorFault> bytes;
+  LineErrorNoise noise;
+};
+
+// Where the power is lost, once in the unit's life.
+enum class PowerLossPoint { Erase, Transfer, Restart, Time };
+
+// The unit goes off: its output is cut, RAM and the bootstrap's progress are lost, the flash keeps
+// what was programmed or erased so far. It comes back on by itself `offFor` later, into its boot
+// loader (or the bootstrap ROM with the jumpers fitted), as at any power-up; until then nobody
+// switches it on (the operator stand-in waits for the power, too).
+struct PowerLoss {
+  PowerLossPoint point = PowerLossPoint::Transfer;
+  // Erase: after an erase started (the first one); Restart: after "THANK YOU" has left the unit;
+  // Time: since the unit was made (a unit that is off then loses nothing).
+  std::chrono::milliseconds after{0};
+  // Transfer: once this many blocks of an upload are programmed (0: as the transfer begins, after
+  // the erase).
+  std::uint32_t afterBlocks = 0;
+  std::chrono::milliseconds offFor{3000};
+};
+
+// The utility's serial adapter is pulled out once this many blocks of an upload are programmed
+// (0: as the transfer begins), and plugged back `backAfter` later (never when empty). The unit
+// keeps running meanwhile; it just hears nothing, and what it sends is lost.
+struct AdapterPull {
+  std::uint32_t afterBlocks = 0;
+  std::optional<std::chrono::milliseconds> backAfter;
+};
+
 // A sector that fails to erase: reported with the flash's status word, and left as it was.
 struct EraseError {
   std::uint32_t sector = 0;
@@ -77,6 +141,9 @@ struct FaultOptions {
   // The boot loader's faults above apply to the programmer a bootstrap loads as well, since it
   // speaks the same dialogue.
   BootstrapFaults bootstrap;
+  LineErrorFaults lineErrors;
+  std::optional<PowerLoss> powerLoss;      // happens once in the unit's life
+  std::optional<AdapterPull> adapterPull;  // happens once in the unit's life
 };
 
 // The chip runs whatever code it is sent; loader code that is not byte for byte what it should be

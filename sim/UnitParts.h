@@ -31,6 +31,9 @@ struct UnitCounters {
   std::uint32_t framesAnswered = 0;        // frames Loader 2 acknowledged rightly
   std::uint32_t framesMisanswered = 0;     // frames it acknowledged wrongly (a fault)
   std::uint32_t programmerStarts = 0;      // programmers started after an end frame
+  // Faults of the world around the unit:
+  std::uint32_t powerLosses = 0;   // the power failed while the unit was on
+  std::uint32_t adapterPulls = 0;  // the utility's serial adapter was pulled out
 };
 
 // A line for a log: what the unit did, and when.

@@ -3,6 +3,10 @@
 // rate its sender's end is set to, so the utility's bytes reach the unit, and the unit's answers
 // reach the receive queue, when they would on a cable; a byte arriving at an end set to another
 // rate is garbled. Notifications go through the host's message loop, never straight from a call.
+// Line errors behave as on a real port: while one is pending, ReadComm fails and takes nothing
+// until GetCommError has returned it. The serial adapter can be pulled out: a port open then is
+// dead for good (reads and writes fail, GetCommError says CE_IOE) until it is closed, and the port
+// does not open again until the adapter is back.
 #pragma once
 
 #include <cstdint>
@@ -53,10 +57,15 @@ class VirtualLink : public CommDriver {
   std::uint32_t LineRate() const { return open_ ? rate_ : 0; }
   // Notifications posted to the host so far.
   std::uint64_t NotificationsPosted() const { return notificationsPosted_; }
+  // The utility's serial adapter; the unit's FaultOptions::adapterPull pulls it by itself.
+  void PullAdapter();
+  void PlugAdapterBack();
+  bool AdapterPresent() const { return adapterPresent_; }
 
  private:
   bool Owns(int id) const { return open_ && id == id_; }
   void StepTo(SimTime at);
+  void PullAdapterIfDue(SimTime at);
   void DeliverFromUnit(SimTime upTo);
   void Record(std::uint16_t event);
   void Notify();
@@ -74,6 +83,9 @@ class VirtualLink : public CommDriver {
   std::deque<TimedByte> sending_;  // each byte with the time it has fully left
   SimTime lineFreeAt_{0};
   std::uint16_t lineErrors_ = 0;
+  bool adapterPresent_ = true;
+  bool dead_ = false;  // the open port lost its adapter
+  SimTime plugBackAt_ = kNever;
   std::uint16_t eventMask_ = 0, events_ = 0;
   CommNotifyTarget* target_ = nullptr;
   bool notificationPending_ = false;

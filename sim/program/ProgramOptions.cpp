@@ -43,12 +43,12 @@ std::uint8_t HexByte(const std::string& option, const std::string& text) {
   return static_cast<std::uint8_t>(value);
 }
 
-// "A:B" into A and B; B may be absent when `optional` is set.
+// "A:B" into A and B; B may be absent when `secondOptional` is set. form is what the option takes.
 std::pair<std::string, std::optional<std::string>> Split(const std::string& option, const std::string& text,
-                                                         bool secondOptional) {
+                                                         bool secondOptional, const char* form = "N:MS") {
   std::size_t colon = text.find(':');
   if (colon == std::string::npos) {
-    if (!secondOptional) throw std::invalid_argument(option + ": expected N:MS, got '" + text + "'");
+    if (!secondOptional) throw std::invalid_argument(option + ": expected " + form + ", got '" + text + "'");
     return {text, std::nullopt};
   }
   return {text.substr(0, colon), text.substr(colon + 1)};
@@ -99,6 +99,47 @@ LineNoise Noise(const std::string& option, const std::string& value) {
   return noise;
 }
 
+LineErrorKind LineErrorKindOf(const std::string& option, const std::string& text) {
+  if (text == "framing") return LineErrorKind::Framing;
+  if (text == "overrun") return LineErrorKind::Overrun;
+  if (text == "parity") return LineErrorKind::Parity;
+  if (text == "break") return LineErrorKind::Break;
+  throw std::invalid_argument(option + ": expected framing, overrun, parity or break, got '" + text + "'");
+}
+
+LineErrorFault LineError(const std::string& option, const std::string& value) {
+  auto [index, kind] = Split(option, value, false, "N:KIND");
+  LineErrorFault fault{Number(option, index), LineErrorKindOf(option, *kind)};
+  if (fault.index == 0) throw std::invalid_argument(option + ": bytes are counted from 1");
+  return fault;
+}
+
+PowerLoss PowerLossAt(const std::string& option, const std::string& value) {
+  const char* form = "POINT:VALUE[:OFFMS]";
+  auto [point, rest] = Split(option, value, false, form);
+  auto [amount, offFor] = Split(option, *rest, true, form);
+  PowerLoss loss;
+  if (point == "transfer") {
+    loss.point = PowerLossPoint::Transfer;
+    loss.afterBlocks = Number32(option, amount);
+  } else {
+    if (point == "erase") loss.point = PowerLossPoint::Erase;
+    else if (point == "restart") loss.point = PowerLossPoint::Restart;
+    else if (point == "time") loss.point = PowerLossPoint::Time;
+    else throw std::invalid_argument(option + ": expected erase, transfer, restart or time, got '" + point + "'");
+    loss.after = std::chrono::milliseconds(Number(option, amount));
+  }
+  if (offFor) loss.offFor = std::chrono::milliseconds(Number(option, *offFor));
+  return loss;
+}
+
+AdapterPull PullAdapter(const std::string& option, const std::string& value) {
+  auto [blocks, back] = Split(option, value, true, "BLOCKS[:BACKMS]");
+  AdapterPull pull{Number32(option, blocks), std::nullopt};
+  if (back) pull.backAfter = std::chrono::milliseconds(Number(option, *back));
+  return pull;
+}
+
 }  // namespace
 
 ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
@@ -145,6 +186,15 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       {"--wrong-loader", [&](auto& o, auto& v) { unit.onWrongLoader = LoaderReaction(o, v); }},
       {"--bad-ack", [&](auto& o, auto& v) { faults.bootstrap.badAcknowledgements.push_back(BadAck(o, v)); }},
       {"--silent-after-frame", [&](auto& o, auto& v) { faults.bootstrap.silentAfterFrame = Number32(o, v); }},
+      {"--line-error", [&](auto& o, auto& v) { faults.lineErrors.bytes.push_back(LineError(o, v)); }},
+      {"--line-noise",
+       [&](auto& o, auto& v) {
+         LineNoise noise = Noise(o, v);
+         faults.lineErrors.noise = {noise.rate, noise.seed};
+       }},
+      {"--power-up-glitch", [&](auto& o, auto& v) { faults.lineErrors.atPowerUp = LineErrorKindOf(o, v); }},
+      {"--power-loss", [&](auto& o, auto& v) { faults.powerLoss = PowerLossAt(o, v); }},
+      {"--pull-adapter", [&](auto& o, auto& v) { faults.adapterPull = PullAdapter(o, v); }},
       {"--programmer-rate",
        [&](auto& o, auto& v) {
          std::uint32_t rate = Number32(o, v);
@@ -166,6 +216,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       unit.bootstrapJumpers = true;
     } else if (argument == "--no-id") {
       faults.bootstrap.noIdentification = true;
+    } else if (argument == "--clean-power-up") {
+      faults.lineErrors.atPowerUp.reset();
     } else if (argument == "--quiet") {
       options.quiet = true;
     } else if (auto handler = withValue.find(argument); handler != withValue.end()) {
@@ -235,6 +287,31 @@ Faults (bytes are counted from 1; "in" is what the utility sends, "out" what the
   --erase-error S[:STATUS] sector S (0-63) fails to erase (repeatable)
   --erase-timeout S        erasing sector S times out
   --stuck-byte ADDRESS     the flash byte at ADDRESS does not program
+Line errors (on what the unit sends; detected by the utility's receiver):
+  --line-error N:KIND      the unit's byte N meets a KIND error (repeatable): framing or parity
+                           (the byte arrives, flagged), overrun (the byte is lost, flagged), break
+                           (a 0x00 byte arrives in its place, flagged as a break and a framing
+                           error)
+  --line-noise PCT[:SEED]  PCT percent of the unit's bytes meet a random framing, parity or
+                           overrun error
+  --power-up-glitch KIND   the error of the glitch on the unit's line as its power comes on: an
+                           extra byte F8 (a break: 00; an overrun: no byte) that the utility
+                           receives before the unit says anything (default framing)
+  --clean-power-up         no glitch at power-up
+  A pseudo-terminal carries no error flags, so here only the bytes show: a glitch or a break is
+  a byte more (F8 or 00), an overrun a byte missing; framing and parity errors go unseen. Inside
+  vxfflash-cli --simulate the utility's end sees the flags as well.
+Power and adapter faults (each happens once):
+  --power-loss POINT:VALUE[:OFFMS]
+                           the power fails, and comes back by itself OFFMS later (default
+                           3000): erase:MS after the erase started, transfer:N once N blocks of
+                           the upload are programmed, restart:MS after "THANK YOU", time:MS
+                           after the start; the flash keeps what was programmed or erased
+  --pull-adapter N[:BACKMS]
+                           once N blocks of the upload are programmed, the utility's serial
+                           adapter is pulled out: the terminal goes away (with the --link), and
+                           BACKMS later (never without) a new one takes its place, its path on
+                           a new line of the output and at the --link path
   --help                   this text
 )";
 }

@@ -15,7 +15,11 @@ namespace {
 [[noreturn]] void Fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 }  // namespace
 
-PtyPort::PtyPort() {
+PtyPort::PtyPort() { Create(); }
+
+PtyPort::~PtyPort() { Unplug(); }
+
+void PtyPort::Create() {
   master_ = posix_openpt(O_RDWR | O_NOCTTY);
   if (master_ < 0) Fail("posix_openpt");
   if (grantpt(master_) != 0 || unlockpt(master_) != 0) Fail("unlocking the pseudo-terminal");
@@ -34,13 +38,12 @@ PtyPort::PtyPort() {
   if (flags < 0 || fcntl(master_, F_SETFL, flags | O_NONBLOCK) != 0) Fail("fcntl");
 }
 
-PtyPort::~PtyPort() {
-  if (!link_.empty()) unlink(link_.c_str());
-  if (slave_ >= 0) close(slave_);
-  if (master_ >= 0) close(master_);
+void PtyPort::LinkAs(const std::string& path) {
+  Link(path);
+  link_ = path;
 }
 
-void PtyPort::LinkAs(const std::string& path) {
+void PtyPort::Link(const std::string& path) {
   struct stat existing {};
   if (lstat(path.c_str(), &existing) == 0) {
     // Only a link left behind is replaced; a real file of that name is not ours to remove.
@@ -51,7 +54,19 @@ void PtyPort::LinkAs(const std::string& path) {
     if (unlink(path.c_str()) != 0) Fail("removing the old link " + path);
   }
   if (symlink(slavePath_.c_str(), path.c_str()) != 0) Fail("linking " + path);
-  link_ = path;
+}
+
+void PtyPort::Unplug() {
+  if (!link_.empty()) unlink(link_.c_str());
+  if (slave_ >= 0) close(slave_);
+  if (master_ >= 0) close(master_);
+  slave_ = master_ = -1;
+}
+
+void PtyPort::PlugBack() {
+  if (Present()) return;
+  Create();
+  if (!link_.empty()) Link(link_);
 }
 
 }  // namespace vxf::sim

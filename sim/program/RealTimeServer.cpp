@@ -32,19 +32,35 @@ void RealTimeServer::ReadFromUtility() {
   SimTime now = Now();
   for (ssize_t i = 0; i < count; ++i) {
     inboundLineFreeAt_ = std::max(inboundLineFreeAt_, now) + WireTime(rate);
-    inbound_.push_back({buffer[i], inboundLineFreeAt_, rate});
+    inbound_.push_back({buffer[i], inboundLineFreeAt_, rate, {}});
   }
 }
 
 void RealTimeServer::WriteToUtility(SimTime now) {
   std::vector<TimedByte> sent = unit_.TakeSent(now);
-  if (sent.empty()) return;
+  if (sent.empty() || !port_.Present()) return;
   std::uint32_t rate = LineRateOf(port_.Slave());
   std::vector<std::uint8_t> bytes;
-  for (const TimedByte& byte : sent) bytes.push_back(ReceivedAt(byte.value, byte.rate, rate));
+  for (const TimedByte& byte : sent)
+    if (byte.error != LineErrorKind::Overrun) bytes.push_back(ReceivedAt(byte.value, byte.rate, rate));
+  if (bytes.empty()) return;
   // With nobody reading and the terminal's buffer full, bytes are lost, as on an unplugged cable.
   ssize_t written = write(port_.Master(), bytes.data(), bytes.size());
   (void)written;
+}
+
+void RealTimeServer::PullOrPlugBack(SimTime now) {
+  if (unit_.TakeAdapterPull()) {
+    port_.Unplug();
+    inbound_.clear();  // what the adapter held goes with it
+    const std::optional<AdapterPull>& pull = unit_.Options().faults.adapterPull;
+    if (pull && pull->backAfter) plugBackAt_ = now + std::chrono::duration_cast<SimTime>(*pull->backAfter);
+  }
+  if (plugBackAt_ <= now) {
+    plugBackAt_ = kNever;
+    port_.PlugBack();
+    if (OnPluggedBack) OnPluggedBack(port_.SlavePath());
+  }
 }
 
 void RealTimeServer::Run(const volatile std::sig_atomic_t& stop) {
@@ -59,13 +75,14 @@ void RealTimeServer::Run(const volatile std::sig_atomic_t& stop) {
       unit_.Receive(byte.value, byte.rate, byte.at);
     }
     unit_.AdvanceTo(now);
+    PullOrPlugBack(now);
     WriteToUtility(now);
     if (unit_.Counters().uploadsCompleted != uploads) {
       uploads = unit_.Counters().uploadsCompleted;
       if (OnUploadCompleted) OnUploadCompleted();
     }
 
-    SimTime next = unit_.NextEvent();
+    SimTime next = std::min(unit_.NextEvent(), plugBackAt_);
     if (!inbound_.empty()) next = std::min(next, inbound_.front().at);
     timespec timeout{};
     timespec* wait = nullptr;
@@ -75,6 +92,7 @@ void RealTimeServer::Run(const volatile std::sig_atomic_t& stop) {
       timeout.tv_nsec = static_cast<long>(left.count() % 1'000'000'000);
       wait = &timeout;
     }
+    // Unplugged, there is no terminal to watch (a negative descriptor is passed over).
     pollfd master{port_.Master(), POLLIN, 0};
     int ready = ppoll(&master, 1, wait, &waitMask);
     if (ready > 0 && (master.revents & POLLIN)) ReadFromUtility();

@@ -54,7 +54,13 @@ int Serve(const vxf::sim::ProgramOptions& options) {
     if (!options.flashOut.empty()) SaveFlashImage(unit.Memory(), options.flashOut);
   };
   server.OnUploadCompleted = saveFlash;
-  if (options.poweredAtStart) unit.PowerOn(SimTime{0});
+  // Whoever started the program finds the new terminal where it found the first: on its own line.
+  server.OnPluggedBack = [&](const std::string& path) {
+    std::cout << path << std::endl;
+    if (!options.quiet) std::fprintf(stderr, "vxfflash-unit the serial adapter is back as %s\n", path.c_str());
+  };
+  // Nobody can have the terminal open yet: the glitch of the power coming on is lost.
+  if (options.poweredAtStart) unit.PowerOn(SimTime{0}, false);
   server.Run(stopRequested);
   saveFlash();
   return 0;

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "cli/FactoryJob.h"
@@ -85,11 +86,19 @@ void Session::MakeJobs() {
   std::string file = invocation_.command == Command::Upload ? ExistingFile() : std::string();
   bool factory = invocation_.command == Command::Factory;
   auto preparation = std::make_shared<SharedPreparation>();
+  std::map<std::string, int> flashOuts;  // file -> the port whose unit writes it
   for (int port : invocation_.ports) {
     JobSetup setup;
     setup.port = port;
     setup.portKind = simulated ? PortKind::Simulated : PortKind::Real;
-    if (simulated) setup.unitOptions = UnitOptionsFor(invocation_.simArguments, port, factory);
+    if (simulated) {
+      setup.unitOptions = UnitOptionsFor(invocation_.simArguments, port, factory);
+      setup.simFlashOut = FlashOutFor(invocation_.simArguments, port);
+      if (!setup.simFlashOut.empty() && !flashOuts.emplace(setup.simFlashOut, port).second)
+        throw UsageError("--sim-flash-out: the units on COM" + std::to_string(flashOuts[setup.simFlashOut]) +
+                         " and COM" + std::to_string(port) + " would both write " + setup.simFlashOut +
+                         "; give each its own file with @N");
+    }
     setup.appDirectory = AppDirectoryFor(port);
     setup.capture = invocation_.capture;
     setup.stallSeconds = invocation_.stallSeconds;

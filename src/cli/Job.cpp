@@ -5,6 +5,7 @@
 #include "cli/DetachedPort.h"
 #include "platform/PortMap.h"
 #include "platform/PosixCommDriver.h"
+#include "sim/program/FlashFile.h"
 
 namespace vxf::cli {
 
@@ -99,7 +100,23 @@ void Job::ShowProgress(std::optional<double> done, std::string_view text) {
   if (!outcomeOnly_) context_.console.Progress(label_, done, text);
 }
 
+std::string Job::SaveSimulatedFlash() {
+  if (flashSaved_ || !unit_ || setup_.simFlashOut.empty()) return {};
+  flashSaved_ = true;
+  try {
+    sim::SaveFlashImage(unit_->Memory(), setup_.simFlashOut);
+  } catch (const std::exception& error) {
+    return "the simulated unit's flash: " + std::string(error.what());
+  }
+  return {};
+}
+
 void Job::Succeed(const std::string& verdict) {
+  // The flash is part of what a successful job hands over.
+  if (std::string problem = SaveSimulatedFlash(); !problem.empty()) {
+    Fail(problem);
+    return;
+  }
   outcome_ = Outcome::Succeeded;
   verdict_ = verdict;
   ShowProgress(1.0, "succeeded: " + verdict);
@@ -115,6 +132,8 @@ void Job::Fail(const std::string& reason) {
   // One line on standard error for each thing that went wrong: a box already said this one.
   if (std::find(errorsTold_.begin(), errorsTold_.end(), reason) == errorsTold_.end())
     context_.console.Error(label_ + ": " + reason);
+  // What the unit holds after a failed job is what is worth looking at.
+  if (std::string problem = SaveSimulatedFlash(); !problem.empty()) context_.console.Error(label_ + ": " + problem);
 }
 
 }  // namespace vxf::cli

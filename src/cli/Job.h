@@ -39,6 +39,7 @@ struct JobSetup {
   int port = 1;  // COM number
   PortKind portKind = PortKind::Real;
   sim::UnitOptions unitOptions;  // for a simulated unit
+  std::string simFlashOut;       // a simulated unit's flash is written here when the job ends
   std::string appDirectory;      // the job's AppDir; ends with '/'
   bool capture = false;
   int stallSeconds = 150;  // a unit silent this long during the transfer: the job stops
@@ -103,6 +104,8 @@ class Job {
  private:
   void OnMessage(std::string_view text, MessageKind kind);
   std::unique_ptr<CommDriver> MakeDriver();
+  // Writes the simulated unit's flash where the setup says, once; why it could not, or empty.
+  std::string SaveSimulatedFlash();
 
   // Made in this order and undone in reverse: the window closes its port before the driver goes,
   // and the driver before the unit it is a line to.
@@ -119,6 +122,7 @@ class Job {
  private:
   Outcome outcome_ = Outcome::Running;
   bool outcomeOnly_ = false;
+  bool flashSaved_ = false;
   std::string verdict_;
   std::string firstError_;
   std::string lastWarning_;

@@ -13,10 +13,10 @@ namespace {
 
 constexpr std::string_view kPrefix = "--sim-";
 
-// The unit program's options without a value. The ones about its own pseudo-terminal, its flash
-// files, its log and who powers it make no sense for a unit inside this program.
-const std::set<std::string> kFlags = {"never-power", "jumpers", "no-id"};
-const std::set<std::string> kNotHere = {"link", "flash-in", "flash-out", "quiet", "powered", "manual-power", "help"};
+// The unit program's options without a value. The ones about its own pseudo-terminal, the flash it
+// starts with, its log and who powers it make no sense for a unit inside this program.
+const std::set<std::string> kFlags = {"never-power", "jumpers", "no-id", "clean-power-up"};
+const std::set<std::string> kNotHere = {"link", "flash-in", "quiet", "powered", "manual-power", "help"};
 // Short names for the faults most asked for.
 const std::map<std::string, std::string> kAliases = {{"silent", "never-power"}, {"noise", "noise-in"}};
 
@@ -42,6 +42,20 @@ std::vector<std::string> UnitArguments(const SimArgument& argument) {
   std::vector<std::string> arguments{argument.unitOption};
   if (argument.value) arguments.push_back(*argument.value);
   return arguments;
+}
+
+// The unit program's reading of the arguments for every unit and for the one on COM `port`.
+sim::ProgramOptions ProgramOptionsFor(const std::vector<SimArgument>& arguments, int port) {
+  std::vector<std::string> unitArguments;
+  for (const SimArgument& argument : arguments) {
+    if (argument.port != 0 && argument.port != port) continue;
+    for (std::string& piece : UnitArguments(argument)) unitArguments.push_back(std::move(piece));
+  }
+  try {
+    return sim::ParseProgramOptions(unitArguments);
+  } catch (const std::invalid_argument& error) {
+    throw UsageError(error.what());  // each argument passed alone already, so this is not expected
+  }
 }
 
 }  // namespace
@@ -90,19 +104,13 @@ std::optional<SimArgument> TakeSimArgument(const std::vector<std::string>& argum
 }
 
 sim::UnitOptions UnitOptionsFor(const std::vector<SimArgument>& arguments, int port, bool factory) {
-  std::vector<std::string> unitArguments;
-  for (const SimArgument& argument : arguments) {
-    if (argument.port != 0 && argument.port != port) continue;
-    for (std::string& piece : UnitArguments(argument)) unitArguments.push_back(std::move(piece));
-  }
-  sim::UnitOptions options;
-  try {
-    options = sim::ParseProgramOptions(unitArguments).unit;
-  } catch (const std::invalid_argument& error) {
-    throw UsageError(error.what());  // each argument passed alone already, so this is not expected
-  }
+  sim::UnitOptions options = ProgramOptionsFor(arguments, port).unit;
   if (factory) options.bootstrapJumpers = true;
   return options;
+}
+
+std::string FlashOutFor(const std::vector<SimArgument>& arguments, int port) {
+  return ProgramOptionsFor(arguments, port).flashOut;
 }
 
 }  // namespace vxf::cli

@@ -29,4 +29,8 @@ std::optional<SimArgument> TakeSimArgument(const std::vector<std::string>& argum
 // the order given, and the bootstrap jumpers fitted for a factory job. Throws UsageError.
 sim::UnitOptions UnitOptionsFor(const std::vector<SimArgument>& arguments, int port, bool factory);
 
+// Where the unit on COM `port` writes its flash when its job ends (--sim-flash-out); empty: nowhere.
+// Throws UsageError.
+std::string FlashOutFor(const std::vector<SimArgument>& arguments, int port);
+
 }  // namespace vxf::cli

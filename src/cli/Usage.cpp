@@ -47,6 +47,12 @@ Options:
                                                unit (--sim-noise-in)
                         --sim-stuck-byte ADDR  a flash byte that does not program
                         --sim-erase-error S    sector S fails to erase
+                        --sim-power-loss transfer:N
+                                               the power fails once N blocks are programmed
+                        --sim-pull-adapter N[:MS]
+                                               the serial adapter is pulled out after N blocks
+                        --sim-clean-power-up   no line glitch as the unit comes on
+                        --sim-flash-out FILE   write the unit's flash to FILE when the job ends
                       A value ending in @N (a flag: --sim-silent@N) is for the unit on COM N
                       only. The factory job's simulated units have their jumpers fitted.
 

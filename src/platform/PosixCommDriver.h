@@ -18,7 +18,9 @@ namespace vxf {
 
 class PosixCommDriver final : public CommDriver {
  public:
-  // Kept under the driver's name for its callers; the bits belong to the driver vocabulary.
+  // The driver's own names for two of the shared error bits: the transmit queue was full, so
+  // WriteComm took only part of the bytes; the device failed or went away (an unplugged adapter,
+  // the other end of a pseudo-terminal closed), which stays reported until the port is closed.
   static constexpr std::uint16_t CE_TXFULL = vxf::CE_TXFULL, CE_IOE = vxf::CE_IOE;
 
   // The user's port map, from the config directory.

@@ -17,9 +17,10 @@ inline constexpr int IE_BADID = -1, IE_OPEN = -2, IE_NOPEN = -3, IE_MEMORY = -4,
 inline constexpr std::uint16_t EV_RXCHAR = 0x0001, EV_TXEMPTY = 0x0004;
 inline constexpr std::uint16_t CN_EVENT = 0x0004;
 
-// Line error bits returned by GetCommError. CE_TXFULL: the transmit queue was full, so a write
-// took only part of its bytes. CE_IOE: the device failed or went away (an unplugged adapter); it
-// stays reported until the port is closed.
+// Line error bits returned by GetCommError. The receive errors (CE_RXOVER to CE_BREAK) and
+// CE_IOE make ReadComm fail, taking nothing, until GetCommError has returned them. CE_TXFULL:
+// WriteComm took only part of the bytes. CE_IOE: the device failed or went away (an adapter
+// unplugged); it stays until the port is closed.
 inline constexpr std::uint16_t CE_RXOVER = 0x0001, CE_OVERRUN = 0x0002, CE_RXPARITY = 0x0004,
                                CE_FRAME = 0x0008, CE_BREAK = 0x0010, CE_TXFULL = 0x0100, CE_IOE = 0x0400;
 

@@ -140,7 +140,11 @@ BootstrapOutcome RunBootstrap(UtilityScript& utility, const std::vector<std::str
   for (int attempt = 0; attempt < 10 && utility.Received().empty(); ++attempt) {
     utility.Send(ZeroByte());
     ++outcome.zeroBytes;
-    for (int tick = 0; tick < 5 && utility.Received().empty(); ++tick) utility.Tick();
+    for (int tick = 0; tick < 5 && utility.Received().empty(); ++tick) {
+      utility.Tick();
+      // What came with a line error (the glitch of a unit being switched on) is no answer.
+      if (utility.LineErrors() != 0) utility.ClearReceived();
+    }
   }
   outcome.identification = utility.Received();
   if (outcome.identification.empty()) {

@@ -78,6 +78,11 @@ void UtilityScript::CommNotify(int id, std::uint16_t code) {
   if (!(link_.GetCommEventMask(id_, EV_RXCHAR | EV_TXEMPTY) & EV_RXCHAR)) return;
   std::uint8_t chunk[255];
   int count = link_.ReadComm(id_, chunk, sizeof chunk);
+  if (count < 0) {
+    // A line error holds the queue until it is cleared; then what arrived can be read.
+    lineErrors_ |= static_cast<std::uint16_t>(link_.GetCommError(id_, nullptr));
+    count = link_.ReadComm(id_, chunk, sizeof chunk);
+  }
   if (count > 0) received_.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(count));
 }
 

@@ -1,6 +1,6 @@
 // The utility's side of the dialogue as the unit's tests write it, with none of the utility's own
 // code: bytes out through the comm driver one write per byte, everything received collected from
-// the notifications the host's loop delivers, and the 50 ms tick that moves virtual time. Also
+// the notifications the host's loop delivers (a line error cleared and the read tried again), and the 50 ms tick that moves virtual time. Also
 // block records built from a test image, and a whole upload run the way the utility runs it.
 #pragma once
 
@@ -38,8 +38,13 @@ class UtilityScript : private CommNotifyTarget {
   std::optional<std::string> WaitLine(std::string_view key, char end, int maxTicks);
 
   const std::string& Received() const { return received_; }
-  void ClearReceived() { received_.clear(); }
+  void ClearReceived() {
+    received_.clear();
+    lineErrors_ = 0;
+  }
   int NotificationsHandled() const { return notifications_; }
+  // The line error bits cleared so that reading could go on, since the last ClearReceived.
+  std::uint16_t LineErrors() const { return lineErrors_; }
   VirtualLink& Link() { return link_; }
 
  private:
@@ -50,6 +55,7 @@ class UtilityScript : private CommNotifyTarget {
   int id_ = -1;
   DCB dcb_;
   std::string received_;
+  std::uint16_t lineErrors_ = 0;
   int notifications_ = 0;
 };
 
@@ -87,10 +93,12 @@ UploadOutcome RunUpload(UtilityScript& utility, const UploadPlan& plan);
 struct Rig {
   explicit Rig(UnitOptions options = {}, std::uint16_t rate = 38400)
       : unit(std::move(options)), link(host, unit), utility(host, link, rate) {}
-  // Switched on a tick before the utility starts, so the first "U" finds the loader listening.
+  // Switched on a tick before the utility starts, so the first "U" finds the loader listening;
+  // the glitch of the power coming on has arrived by then, and the utility starts afresh.
   void PowerOnAndSettle() {
     link.PowerOn();
     utility.Tick();
+    utility.ClearReceived();
   }
 
   TestHost host;

@@ -27,7 +27,7 @@ struct ApplicationBench {
 
   UnitOptions options;
   Flash flash;
-  Transmitter out{options.faults.fromUnit};
+  Transmitter out{options.faults.fromUnit, options.faults.lineErrors};
   UnitCounters counters;
   UnitTrace trace;
   Application application{UnitParts{options, flash, out, counters, trace}};

@@ -152,7 +152,8 @@ TEST(ProgramTest, ServesTheHandshakeOnThePrintedTerminalAndEndsCleanlyOnASignal)
     ASSERT_GE(fd, 0);
     std::string received;
     EXPECT_TRUE(Handshake(fd, received));
-    EXPECT_EQ(received, "READY\r");
+    // The unit came on at the first "U": its line's glitch, then the loader's answer.
+    EXPECT_EQ(received, "\xF8READY\r");
     close(fd);
 
     EXPECT_EQ(unit.Stop(signal), 0);

@@ -105,9 +105,9 @@ TEST(VirtualLinkTest, NotificationsComeOnlyThroughTheMessageLoop) {
   TestHost host;
   Unit unit;
   VirtualLink link(host, unit);
-  UtilityScript utility(host, link, 38400);
   link.PowerOn();
-  link.Advance(milliseconds(50));
+  link.Advance(milliseconds(50));  // the glitch of the power coming on finds the port closed
+  UtilityScript utility(host, link, 38400);
   utility.Send("U");
   EXPECT_EQ(utility.NotificationsHandled(), 0);
   link.Advance(milliseconds(50));  // "READY" and CR arrive: six bytes, one message posted
@@ -159,23 +159,25 @@ TEST(VirtualLinkTest, AFullReceiveQueueLosesBytesAndReportsAnOverrun) {
   TestHost host;
   Unit unit;
   VirtualLink link(host, unit);
+  link.PowerOn();
+  link.Advance(milliseconds(50));
   int id = link.OpenComm("COM1", 4, 1024);
   DCB dcb;
   dcb.Id = static_cast<std::uint8_t>(id);
   dcb.BaudRate = 38400;
   dcb.ByteSize = 8;
   link.SetCommState(dcb);
-  link.PowerOn();
-  link.Advance(milliseconds(50));
   std::uint8_t u = 'U';
   link.WriteComm(id, &u, 1);
   link.Advance(milliseconds(50));
   std::uint8_t buffer[16];
-  EXPECT_EQ(link.ReadComm(id, buffer, 16), -4);  // four bytes, and the line error with them
-  EXPECT_EQ(std::string(buffer, buffer + 4), "READ");
+  EXPECT_EQ(link.ReadComm(id, buffer, 16), -1);  // nothing until the error is cleared
   COMSTAT status;
   EXPECT_EQ(link.GetCommError(id, &status), CE_RXOVER);
+  EXPECT_EQ(status.cbInQue, 4);
   EXPECT_EQ(link.GetCommError(id, &status), 0);
+  ASSERT_EQ(link.ReadComm(id, buffer, 16), 4);
+  EXPECT_EQ(std::string(buffer, buffer + 4), "READ");
 }
 
 TEST(VirtualLinkTest, TheUnitsAnswersAreLostWhileThePortIsClosed) {
