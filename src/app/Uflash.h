@@ -162,6 +162,12 @@ class TForm1 : public TForm {
   std::int16_t SilentWaits = 0;
   // Records sent again, one after another, without a good request from the unit in between.
   std::int16_t UnansweredResends = 0;
+  // How long RxText has stood still, for ReplyLiesGarbled.
+  std::size_t QuietLength = 0;
+  std::int16_t QuietPolls = 0;
+  // The unit's thanks arrived garbled: the image is then judged by the unit's checksum, whatever
+  // its size.
+  bool ThanksGarbled = false;
   // "UPLOAD DONE" commands and checksum queries sent in this closing.
   std::int16_t UploadDoneCount = 0, ChecksumQueries = 0;
   // The unit's checksum as a previous reply gave it, for a second reply to confirm a difference.
@@ -213,6 +219,9 @@ class TForm1 : public TForm {
   void StopWithWayBack(const std::string& text);
   void ReportAdapterGone();
   void ResendAfterNoRequest();
+  void SendCurrentRecord();
+  // Whether received text has lain unchanged for some polls without making a whole reply.
+  bool ReplyLiesGarbled();
   void JudgeTransferReply();
   bool ErasePassedUnseen();
   void ReadFailureStopsTransfer(const std::function<void()>& step);

@@ -17,9 +17,45 @@ constexpr std::int16_t kUnansweredResendLimit = 16;
 // "UPLOAD DONE" is sent again when the unit shows it did not take it (it asks for a record
 // instead of thanking); taking it twice is harmless, since the unit then restarts.
 constexpr std::int16_t kUploadDoneTries = 3;
+// Polls that received text may lie unchanged, short of a whole reply, before it is taken for a
+// reply the noise has garbled (its line end or its key lost). The unit's longest reply takes
+// 4 ms at 38400 baud; waiting out the whole poll limit instead would cost 50 s a time.
+constexpr std::int16_t kQuietPollsForGarble = 10;
 
 bool Holds(const ShortString& text, std::string_view key) { return text.view().find(key) != std::string_view::npos; }
 }  // namespace
+
+namespace {
+// Whether a and b differ by at most one letter changed, lost or added.
+bool OneEditApart(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  std::size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  if (a.size() == b.size()) return a.substr(i + (i < a.size())) == b.substr(i + (i < b.size()));
+  return a.substr(i) == b.substr(i + 1);
+}
+
+std::string_view TrimmedLine(std::string_view line) {
+  while (!line.empty() && (static_cast<unsigned char>(line.front()) < 0x21 || static_cast<unsigned char>(line.front()) > 0x7E))
+    line.remove_prefix(1);
+  while (!line.empty() && (static_cast<unsigned char>(line.back()) < 0x21 || static_cast<unsigned char>(line.back()) > 0x7E))
+    line.remove_suffix(1);
+  return line;
+}
+}  // namespace
+
+bool HoldsGarbledReady(std::string_view text) {
+  // Only whole lines: a line still arriving may yet become the word itself.
+  for (std::size_t end = text.find('\r'); end != std::string_view::npos; end = text.find('\r')) {
+    std::string_view line = text.substr(0, end);
+    std::size_t start = line.find_last_of('\n');
+    if (start != std::string_view::npos) line.remove_prefix(start + 1);
+    if (OneEditApart(TrimmedLine(line), "READY")) return true;
+    text.remove_prefix(end + 1);
+  }
+  return false;
+}
 
 TransferReply ClassifyTransferReply(std::string_view text) {
   // The line that holds the key is the last one of the text; what came before it is other lines.
@@ -80,7 +116,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       return true;
     case 45:
       WaitText = "waiting for response";
-      if (Holds(RxText, "READY")) {
+      if (Holds(RxText, "READY") || HoldsGarbledReady(RxText.view())) {
         Label10.Show();
         UploadState = 54;
       } else if (AttemptCount > kHandshakeLimit) {
@@ -180,12 +216,16 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         ++SilentWaits;
       } else if (UploadState == 68) {
         JudgeTransferReply();
+      } else if (ReplyLiesGarbled()) {
+        if (CaptureOn) CaptureWrite("garbled line: " + RxText.str(), "[err]");
+        UploadState = 999;
       }
       return true;
     case 999:
       ResendAfterNoRequest();
       return true;
     case 73:
+      ThanksGarbled = false;
       ++UploadDoneCount;
       IssueCommand("", "UPLOAD DONE", false);
       Label15.SetCaption("Upload done...");
@@ -194,12 +234,19 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       WaitText = "waiting for Thank You";
       LastResponse = GetLineCR("THANK YOU", 99, 75);
       if (UploadState == 74) {
-        // A request for a record instead of thanks: the command was garbled on its way.
         std::optional<LineCut> request = ExtractLine(RxText, "LO", '\r');
-        if (request && ClassifyTransferReply(request->line) != TransferReply::Garbled &&
-            ClassifyTransferReply(request->line) != TransferReply::Failed && UploadDoneCount < kUploadDoneTries) {
+        bool asksForARecord = request && ClassifyTransferReply(request->line) != TransferReply::Garbled &&
+                              ClassifyTransferReply(request->line) != TransferReply::Failed;
+        if (asksForARecord && UploadDoneCount < kUploadDoneTries) {
+          // A request for a record instead of thanks: the command was garbled on its way.
           if (CaptureOn) CaptureWrite(request->line, "[in]");
           UploadState = 73;
+        } else if (!asksForARecord && MainMode && ReplyLiesGarbled()) {
+          // An answer the noise has garbled is no verdict, but the restarted unit can be asked:
+          // its checksum says whether it took the image, whatever the image's size.
+          if (CaptureOn) CaptureWrite("garbled line: " + RxText.str(), "[err]");
+          ThanksGarbled = true;
+          UploadState = 75;
         }
       }
       return true;
@@ -223,7 +270,7 @@ void TForm1::JudgeTransferReply() {
     case TransferReply::Resend:
       SilentWaits = 0;
       UnansweredResends = 0;
-      SendBlock();
+      SendCurrentRecord();
       PollCount = 0;
       UploadState = 67;
       return;
@@ -264,9 +311,19 @@ void TForm1::ResendAfterNoRequest() {
   }
   RxText.clear();
   if (CaptureOn) CaptureWrite("resend", "[out]");
-  SendBlock();
+  SendCurrentRecord();
   PollCount = 0;
   UploadState = 67;
+}
+
+// The record the unit is waiting for. Before the first request has been understood no record has
+// been read, and the buffer holds whatever an earlier job left in it (or nothing): the unit can
+// only be waiting for the first record then.
+void TForm1::SendCurrentRecord() {
+  if (BlockIndex == 0 && BlockCount > 0)
+    ReadFailureStopsTransfer([this] { SendNextBlock(); });
+  else
+    SendBlock();
 }
 
 // Whether a line the unit sends only after "ERASING..." (an erase report, or a request for the
@@ -277,6 +334,17 @@ bool TForm1::ErasePassedUnseen() {
     if (line && line->line.find("ERASING") == std::string::npos) return true;
   }
   return false;
+}
+
+bool TForm1::ReplyLiesGarbled() {
+  if (RxText.empty() || RxText.size() != QuietLength) {
+    QuietLength = RxText.size();
+    QuietPolls = 0;
+    return false;
+  }
+  if (++QuietPolls < kQuietPollsForGarble) return false;
+  QuietPolls = 0;
+  return true;
 }
 
 void TForm1::StopWithWayBack(const std::string& text) {

@@ -1,4 +1,4 @@
-// What the unit's boot loader says during the transfer, read from the reply line as a whole.
+// What the unit's boot loader says, read from its reply lines as a whole.
 #pragma once
 
 #include <string_view>
@@ -11,5 +11,10 @@ enum class TransferReply { Send, Resend, Failed, Garbled };
 // "RESEND BLOCK" or "UPLOAD FAILED" after any control characters or blanks before it; anything
 // else is Garbled.
 TransferReply ClassifyTransferReply(std::string_view text);
+
+// Whether `text` holds a whole line that is "READY" with one letter changed, lost or added: the
+// boot loader answers the handshake once, so a garbled answer is all there will be. Sending "GO"
+// on it is safe: a loader that has not answered does not take it as a command.
+bool HoldsGarbledReady(std::string_view text);
 
 }  // namespace vxf

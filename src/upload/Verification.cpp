@@ -85,7 +85,7 @@ void TForm1::CompleteTransfer() {
   Label15.SetCaption("Software Upload complete");
   Blocks.Close();
   HelpTopic = 5;
-  if (BlockCount < kQueryFromBlocks) {
+  if (BlockCount < kQueryFromBlocks && !ThanksGarbled) {
     UploadState = 82;
     return;
   }

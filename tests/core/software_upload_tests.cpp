@@ -149,6 +149,19 @@ TEST(TransferReplyTest, OnlyTheUnitsExactWordsAreRequests) {
   for (const Case& c : cases) EXPECT_EQ(ClassifyTransferReply(c.text), c.reply) << c.text;
 }
 
+TEST(TransferReplyTest, AReadyWithOneLetterWrongIsStillTheHandshakesAnswer) {
+  struct Case {
+    std::string_view text;
+    bool ready;
+  };
+  const Case cases[] = {
+      {"REXDY\r", true},  {"RADY\r", true},     {"READDY\r", true}, {"\xF8REAEY\r", true},
+      {"xx\rREADX\r", true}, {"REXDY", false},   {"RXXDY\r", false}, {"RESEND BLOCK\r", false},
+      {"", false},          {"READYREADY\r", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HoldsGarbledReady(c.text), c.ready) << c.text;
+}
+
 TEST_F(SoftwareUploadTest, AGarbledRequestIsAnsweredWithTheCurrentRecordNeverTheNext) {
   Ready(3);
   form->BtnCaptureFile.Click();
@@ -250,6 +263,28 @@ TEST_F(SoftwareUploadTest, UploadDoneIsSentAgainWhenTheUnitAsksForARecordInstead
   EXPECT_EQ(form->Label15.Caption(), "Software Upload complete");
 }
 
+TEST_F(SoftwareUploadTest, GarbledThanksAreCheckedByAskingTheRestartedUnit) {
+  Ready(3);
+  StartAndErase();
+  for (int r = 0; r <= 3; ++r) {
+    Reply("SEND BLOCK\r");
+    Tick();
+  }
+  Tick();
+  driver.TakeWritten();
+  Reply("HANK YOU\r");
+  Tick(12);  // the garbled line lies still; then the transfer is closed as usual
+  EXPECT_EQ(form->Label15.Caption(), "Software Upload complete");
+  EXPECT_EQ(form->Label4.Caption(), "Unit re-booting, wait ...") << "queried although the image is small";
+  Tick(91);
+  EXPECT_EQ(driver.TakeWritten(), "<0000/SWR?\r");
+  Reply("SWR=1.04\n");
+  Tick(2);
+  Reply("FCS Main:1234\n");
+  Tick(4);
+  EXPECT_EQ(form->Label15.Caption(), "Checksums match, Upload successful");
+}
+
 TEST_F(SoftwareUploadTest, ALineErrorIsLoggedAndTheTransferGoesOn) {
   Ready(2);
   form->BtnCaptureFile.Click();
@@ -324,14 +359,20 @@ TEST_F(SoftwareUploadTest, UploadFailedHaltsAndClosesTheCapture) {
   EXPECT_EQ(form->Serial1.Baudrate(), 38400);
 }
 
-TEST_F(SoftwareUploadTest, SilenceAfterTheEraseResendsTheBufferEvery1000Polls) {
-  Ready(1);
+TEST_F(SoftwareUploadTest, SilenceAfterTheEraseSendsTheFirstRecordAfter1000Polls) {
+  Ready(2);
   StartAndErase();
   Tick(999);
   EXPECT_EQ(driver.TakeWritten(), "");
   Tick(2);
-  EXPECT_EQ(driver.TakeWritten().size(), 135u);
+  // The request was lost: the unit can only be waiting for record 1, never for what the buffer
+  // held before this transfer.
+  EXPECT_EQ(driver.TakeWritten(), dir.Read("fw.vxf").substr(0, 135));
+  EXPECT_EQ(form->BlockIndex, 1);
   EXPECT_EQ(form->UploadState, 67);
+  Reply("SEND BLOCK\r");
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), dir.Read("fw.vxf").substr(135, 135));
 }
 
 TEST_F(SoftwareUploadTest, AnEmptyBlockFileEndsAtTheFirstRequest) {
