@@ -248,7 +248,7 @@ Power (the unit starts switched off):
                            --jumpers also when a stopped factory job is started again
   --manual-power           nobody switches the unit on or off, nor takes its jumpers off
                            (use with --powered)
-  --powered                switch the unit on at once
+  --powered                switch the unit on at once (its power-up glitch reaches nobody)
   --never-power            the unit never comes on
 Factory bootstrap:
   --jumpers                the bootstrap jumpers are fitted: at power-up the chip's bootstrap

@@ -57,6 +57,7 @@ void PtyPort::Link(const std::string& path) {
 }
 
 void PtyPort::Unplug() {
+  if (!Present()) return;
   if (!link_.empty()) unlink(link_.c_str());
   if (slave_ >= 0) close(slave_);
   if (master_ >= 0) close(master_);

@@ -91,7 +91,9 @@ TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
 TEST(CliSimulatedUnitOptionsTest, OptionsReachTheirUnitsInTheOrderGiven) {
   Invocation invocation = ParseCommandLine({"upload", "--simulate", "--port", "1,2", "f.h86", "--sim-fail-after", "7",
                                             "--sim-silent@2", "--sim-noise", "1.5:9@1", "--sim-fail-after", "3@2",
-                                            "--sim-stuck-byte", "0x200"});
+                                            "--sim-stuck-byte", "0x200", "--sim-clean-power-up@2", "--sim-pull-adapter",
+                                            "4:500@1", "--sim-power-loss", "transfer:9", "--sim-line-error", "3:break",
+                                            "--sim-flash-out", "a.bin@1", "--sim-flash-out", "b.bin@2"});
   sim::UnitOptions first = UnitOptionsFor(invocation.simArguments, 1, false);
   sim::UnitOptions second = UnitOptionsFor(invocation.simArguments, 2, false);
   EXPECT_EQ(first.faults.failAfterBlocks, 7u);
@@ -103,6 +105,16 @@ TEST(CliSimulatedUnitOptionsTest, OptionsReachTheirUnitsInTheOrderGiven) {
   EXPECT_EQ(second.faults.fromUtility.noise.rate, 0.0);
   EXPECT_EQ(first.faults.stuckFlashByte, 0x200u);
   EXPECT_EQ(second.faults.stuckFlashByte, 0x200u);
+  EXPECT_TRUE(first.faults.lineErrors.atPowerUp.has_value());
+  EXPECT_FALSE(second.faults.lineErrors.atPowerUp.has_value());
+  ASSERT_TRUE(first.faults.adapterPull.has_value());
+  EXPECT_EQ(first.faults.adapterPull->backAfter, std::chrono::milliseconds(500));
+  EXPECT_FALSE(second.faults.adapterPull.has_value());
+  EXPECT_EQ(second.faults.powerLoss->afterBlocks, 9u);
+  EXPECT_EQ(second.faults.lineErrors.bytes.size(), 1u);
+  EXPECT_EQ(FlashOutFor(invocation.simArguments, 1), "a.bin");
+  EXPECT_EQ(FlashOutFor(invocation.simArguments, 2), "b.bin");
+  EXPECT_EQ(FlashOutFor(invocation.simArguments, 3), "");
   // As vxfflash-unit, the unit is switched on a moment after the utility first sends to it.
   EXPECT_EQ(first.powerUpOnHandshake, std::chrono::milliseconds(500));
   EXPECT_FALSE(first.bootstrapJumpers);

@@ -13,7 +13,9 @@ namespace {
 using CliFactoryTest = CliSessionTest;
 
 TEST_F(CliFactoryTest, TheFlashCodeGoesIntoTheUnitAndTheTemporaryFilesAreRemoved) {
-  ASSERT_EQ(Run({"factory", "--simulate", "--port", "4", "--app-dir", app, "--capture"}), kExitSucceeded)
+  // --sim-clean-power-up: until the component clears line errors.
+  ASSERT_EQ(Run({"factory", "--simulate", "--port", "4", "--app-dir", app, "--capture", "--sim-clean-power-up"}),
+            kExitSucceeded)
       << out.str() << err.str();
   std::string last = LinesOf(out.str()).back();
   EXPECT_TRUE(last.starts_with("COM4: succeeded: Factory Upload completed in ")) << last;
@@ -44,7 +46,8 @@ TEST_F(CliFactoryTest, AFailingUnitIsReportedWithTheWindowsHistoryLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    std::vector<std::string> arguments = {"factory", "--simulate", "--port", "1", "--app-dir", app};
+    // --sim-clean-power-up: until the component clears line errors.
+    std::vector<std::string> arguments = {"factory", "--simulate", "--port", "1", "--app-dir", app, "--sim-clean-power-up"};
     arguments.insert(arguments.end(), c.faults.begin(), c.faults.end());
     EXPECT_EQ(Run(arguments), kExitJobFailed) << out.str();
     EXPECT_EQ(LinesOf(out.str()).back(), "COM1: failed: " + c.reason);
@@ -53,7 +56,9 @@ TEST_F(CliFactoryTest, AFailingUnitIsReportedWithTheWindowsHistoryLine) {
 }
 
 TEST_F(CliFactoryTest, TwoUnitsKeepTheirTemporaryFilesApart) {
-  EXPECT_EQ(Run({"factory", "--simulate", "--port", "1,2", "--app-dir", app, "--sim-no-id@2"}), kExitJobFailed);
+  // --sim-clean-power-up: until the component clears line errors.
+  EXPECT_EQ(Run({"factory", "--simulate", "--port", "1,2", "--app-dir", app, "--sim-no-id@2", "--sim-clean-power-up"}),
+            kExitJobFailed);
   EXPECT_EQ(Jobs()[0]->State(), Job::Outcome::Succeeded) << out.str();
   EXPECT_EQ(Jobs()[1]->State(), Job::Outcome::Failed);
   EXPECT_TRUE(Jobs()[0]->Form().AppDir.str().ends_with("/app/COM1/"));

@@ -31,6 +31,7 @@ TEST_F(CliFactoryPromptTest, OnePromptForAllUnitsAndProceedOnlyAfterEnter) {
     setup.port = port;
     setup.portKind = PortKind::Simulated;
     setup.unitOptions = UnitOptionsFor({}, port, true);
+    setup.unitOptions.faults.lineErrors.atPowerUp.reset();  // until the component clears line errors
     setup.appDirectory = app + "COM" + std::to_string(port) + "/";
     std::filesystem::create_directories(setup.appDirectory);
     jobs.push_back(std::make_unique<FactoryJob>(context, setup, "COM" + std::to_string(port)));

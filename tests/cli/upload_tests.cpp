@@ -2,6 +2,7 @@
 // holding, the verdict read from the window, the exit status, and several units at once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "CliTestSupport.h"
@@ -88,6 +89,48 @@ TEST_F(CliUploadTest, TwoUnitsAtOnceWhereOneFailsTheOtherStillSucceeds) {
   EXPECT_NE(log2.find("[out]<0000/FCS?[cr]"), std::string::npos);
   EXPECT_EQ(log5.find("[out]<0000/FCS?[cr]"), std::string::npos) << "COM 5 stopped before the query";
   EXPECT_NE(log5.find("[out]U"), std::string::npos);
+}
+
+TEST_F(CliUploadTest, EachUnitsFlashGoesToItsFlashOutFileWhenItsJobEnds) {
+  auto data = PatternBytes(40 * 128);
+  std::string file = Write("fw.h86", IntelHexOf(data));
+  // COM 2 fails after 5 blocks: its flash is written all the same, as the job left it.
+  EXPECT_EQ(Run({"upload", "--simulate", "--port", "1,2", file, "--app-dir", app, "--sim-fail-after", "5@2",
+                 "--sim-flash-out", work + "/one.bin@1", "--sim-flash-out", work + "/two.bin@2"}),
+            kExitJobFailed);
+  ASSERT_EQ(Jobs().size(), 2u);
+  for (std::size_t job : {0u, 1u}) {
+    SCOPED_TRACE(job);
+    std::string written = dir.Read(job == 0 ? "work/one.bin" : "work/two.bin");
+    auto held = Jobs()[job]->SimulatedUnit()->Memory().Bytes();
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), written.begin(), written.end(),
+                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }));
+  }
+  EXPECT_TRUE(UnitHolds(0, FlashHolding(data)));
+  EXPECT_FALSE(UnitHolds(1, FlashHolding(data)));
+  EXPECT_EQ(LinesOf(err.str()), std::vector<std::string>{"vxfflash-cli: COM2: Software upload halted: Upload failed"});
+
+  // One file for two units would leave only the last one's flash.
+  EXPECT_EQ(Run({"upload", "--simulate", "--port", "1,2", file, "--sim-flash-out", work + "/both.bin"}), kExitUsage);
+  EXPECT_EQ(err.str(), "vxfflash-cli: --sim-flash-out: the units on COM1 and COM2 would both write " + work +
+                           "/both.bin; give each its own file with @N\n");
+  // A file that cannot be written fails the job that would have succeeded.
+  EXPECT_EQ(Run({"upload", "--simulate", "--port", "3", file, "--app-dir", app, "--sim-flash-out", work + "/no/such/dir/f.bin"}),
+            kExitJobFailed);
+  EXPECT_TRUE(LinesOf(out.str()).back().starts_with("COM3: failed: the simulated unit's flash: cannot ")) << out.str();
+}
+
+TEST_F(CliUploadTest, APulledAdapterFailsTheJobAndTheUnitRunsOn) {
+  auto data = PatternBytes(40 * 128);
+  std::string file = Write("fw.h86", IntelHexOf(data));
+  EXPECT_EQ(Run({"upload", "--simulate", "--port", "1", file, "--app-dir", app, "--sim-pull-adapter", "10",
+                 "--stall-timeout", "30"}),
+            kExitJobFailed);
+  EXPECT_TRUE(LinesOf(out.str()).back().starts_with("COM1: failed: ")) << out.str();
+  const sim::Unit& unit = *Jobs()[0]->SimulatedUnit();
+  EXPECT_EQ(unit.Counters().adapterPulls, 1u);
+  EXPECT_EQ(unit.Counters().blocksWritten, 10u);
+  EXPECT_EQ(unit.CurrentPhase(), sim::Phase::Transfer);
 }
 
 TEST_F(CliUploadTest, ThePortIsRememberedForTheWindowAsTheWindowRemembersIt) {

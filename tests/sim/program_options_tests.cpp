@@ -74,6 +74,48 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
                 b.badAcknowledgements[0].times == 5 && b.badAcknowledgements[1].frame == 7 &&
                 b.badAcknowledgements[1].times == 1 && b.silentAfterFrame == 40u && b.programmerRate == 19200u;
        }},
+      {{}, [](auto& o) {
+         const LineErrorFaults& l = o.unit.faults.lineErrors;
+         return l.atPowerUp == LineErrorKind::Framing && l.bytes.empty() && l.noise.rate == 0.0 &&
+                !o.unit.faults.powerLoss && !o.unit.faults.adapterPull;
+       }},
+      {{"--line-error", "7:framing", "--line-error", "9:overrun", "--line-error", "10:parity", "--line-error",
+        "0x20:break", "--line-noise", "0.5:3"},
+       [](auto& o) {
+         const LineErrorFaults& l = o.unit.faults.lineErrors;
+         auto is = [&](std::size_t i, std::uint64_t index, LineErrorKind kind) {
+           return l.bytes[i].index == index && l.bytes[i].kind == kind;
+         };
+         return l.bytes.size() == 4 && is(0, 7, LineErrorKind::Framing) && is(1, 9, LineErrorKind::Overrun) &&
+                is(2, 10, LineErrorKind::Parity) && is(3, 32, LineErrorKind::Break) && l.noise.rate == 0.005 &&
+                l.noise.seed == 3;
+       }},
+      {{"--clean-power-up"}, [](auto& o) { return !o.unit.faults.lineErrors.atPowerUp; }},
+      {{"--clean-power-up", "--power-up-glitch", "break"},
+       [](auto& o) { return o.unit.faults.lineErrors.atPowerUp == LineErrorKind::Break; }},
+      {{"--power-loss", "erase:1500"},
+       [](auto& o) {
+         const auto& p = o.unit.faults.powerLoss;
+         return p && p->point == PowerLossPoint::Erase && p->after == milliseconds(1500) && p->offFor == milliseconds(3000);
+       }},
+      {{"--power-loss", "transfer:40:800"},
+       [](auto& o) {
+         const auto& p = o.unit.faults.powerLoss;
+         return p && p->point == PowerLossPoint::Transfer && p->afterBlocks == 40 && p->offFor == milliseconds(800);
+       }},
+      {{"--power-loss", "restart:0"},
+       [](auto& o) { return o.unit.faults.powerLoss->point == PowerLossPoint::Restart && o.unit.faults.powerLoss->after == milliseconds(0); }},
+      {{"--power-loss", "time:250:10"},
+       [](auto& o) {
+         const auto& p = o.unit.faults.powerLoss;
+         return p->point == PowerLossPoint::Time && p->after == milliseconds(250) && p->offFor == milliseconds(10);
+       }},
+      {{"--pull-adapter", "12"},
+       [](auto& o) { return o.unit.faults.adapterPull->afterBlocks == 12 && !o.unit.faults.adapterPull->backAfter; }},
+      {{"--pull-adapter", "0:2500"},
+       [](auto& o) {
+         return o.unit.faults.adapterPull->afterBlocks == 0 && o.unit.faults.adapterPull->backAfter == milliseconds(2500);
+       }},
       {{"--release", "X 9", "--address", "0042", "--quiet", "--help"},
        [](auto& o) { return o.unit.softwareRelease == "X 9" && o.unit.address == "0042" && o.quiet && o.help; }},
   };
@@ -104,6 +146,16 @@ TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--bad-ack", "0:2"}, "counted from 1"},
       {{"--bad-ack", "3:x"}, "'x' is not a number"},
       {{"--programmer-rate", "0"}, "above 0"},
+      {{"--line-error", "5"}, "expected N:KIND"},
+      {{"--line-error", "0:framing"}, "counted from 1"},
+      {{"--line-error", "5:noise"}, "expected framing, overrun, parity or break, got 'noise'"},
+      {{"--power-up-glitch", "spike"}, "expected framing, overrun, parity or break"},
+      {{"--line-noise", "200"}, "0 to 100"},
+      {{"--power-loss", "transfer"}, "expected POINT:VALUE[:OFFMS]"},
+      {{"--power-loss", "flash:5"}, "expected erase, transfer, restart or time, got 'flash'"},
+      {{"--power-loss", "erase:x"}, "'x' is not a number"},
+      {{"--power-loss", "time:5:-1"}, "'-1' is not a number"},
+      {{"--pull-adapter", "3:soon"}, "'soon' is not a number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());
@@ -123,7 +175,8 @@ TEST(ProgramOptionsTest, TheUsageNamesEveryOption) {
                              "--release", "--address", "--corrupt-in", "--drop-in", "--delay-in", "--noise-in",
                              "--silent-after", "--fail-after", "--erase-error", "--erase-timeout", "--stuck-byte", "--jumpers",
                              "--id-byte", "--no-id", "--wrong-loader", "--bad-ack", "--silent-after-frame",
-                             "--programmer-rate", "--help"})
+                             "--programmer-rate", "--line-error", "--line-noise", "--power-up-glitch", "--clean-power-up",
+                             "--power-loss", "--pull-adapter", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +70,22 @@ class UnitProcess {
   std::string FirstLine() {
     ReadUntil(out_, output_, "\n", milliseconds(5000));
     return output_.substr(0, output_.find('\n'));
+  }
+  // Line n (from 1) of the output, once it is complete; "" when it does not come in time.
+  std::string Line(std::size_t n) {
+    for (auto deadline = Clock::now() + milliseconds(5000); Clock::now() < deadline;) {
+      std::size_t start = 0;
+      for (std::size_t line = 1;; ++line) {
+        std::size_t end = output_.find('\n', start);
+        if (end == std::string::npos) break;
+        if (line == n) return output_.substr(start, end - start);
+        start = end + 1;
+      }
+      std::string more;
+      ReadUntil(out_, more, "\n", milliseconds(100));
+      output_ += more;
+    }
+    return "";
   }
   std::string AllOutput() {
     ReadUntil(out_, output_, std::string(1, '\0'), milliseconds(5000));  // to the end
@@ -234,6 +251,65 @@ TEST(ProgramTest, WithTheJumpersFittedTheTerminalCarriesAFactoryBootstrap) {
   std::string received;
   EXPECT_TRUE(Handshake(fd, received));
   EXPECT_EQ(received, "READY\r");
+  close(fd);
+  EXPECT_EQ(unit.Stop(SIGTERM), 0);
+}
+
+TEST(ProgramTest, ATerminalCarriesTheBytesOfLineErrorsButNotTheirFlags) {
+  UnitProcess unit({"--quiet", "--powered", "--manual-power", "--line-error", "2:overrun", "--line-error", "4:break",
+                    "--line-error", "5:framing"});
+  int fd = OpenLine(unit.FirstLine(), B38400);
+  ASSERT_GE(fd, 0);
+  std::string received;
+  for (int attempt = 0; attempt < 100 && received.find("Y\r") == std::string::npos; ++attempt) {
+    ASSERT_EQ(write(fd, "U", 1), 1);
+    ReadUntil(fd, received, "Y\r", milliseconds(50));
+  }
+  // "READY\r": the overrun's E lost, the break a zero byte in place of D, the framing error unseen.
+  EXPECT_EQ(received, std::string("RA\0Y\r", 5));
+  close(fd);
+  EXPECT_EQ(unit.Stop(SIGTERM), 0);
+}
+
+// Waits until the terminal behind fd has gone away, reading past what still comes.
+bool HangsUp(int fd, milliseconds limit) {
+  for (auto deadline = Clock::now() + limit; Clock::now() < deadline;) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 100) <= 0) continue;
+    if (p.revents & (POLLHUP | POLLERR)) return true;
+    char buffer[256];
+    if (read(fd, buffer, sizeof buffer) < 0 && errno == EIO) return true;
+  }
+  return false;
+}
+
+TEST(ProgramTest, APulledAdapterTakesTheTerminalAwayAndANewOneTakesItsPlace) {
+  TempDir dir;
+  fs::path link = dir.path / "unit";
+  UnitProcess unit({"--quiet", "--powered", "--manual-power", "--erase-ms", "100", "--pull-adapter", "0:300", "--link",
+                    link.string()});
+  const std::string first = unit.FirstLine();
+  int fd = OpenLine(link.string(), B57600);
+  ASSERT_GE(fd, 0);
+  std::string received;
+  ASSERT_TRUE(Handshake(fd, received));
+  ASSERT_EQ(write(fd, "GO\r", 3), 3);
+  // As the transfer begins, the adapter goes: the line hangs up, the device and the link vanish.
+  EXPECT_TRUE(HangsUp(fd, milliseconds(3000)));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+  EXPECT_FALSE(fs::exists(first));
+  close(fd);
+  // Back: a new terminal, told on a line of its own and linked where the old one was.
+  const std::string second = unit.Line(2);
+  ASSERT_EQ(second.rfind("/dev/pts/", 0), 0u) << second;
+  EXPECT_EQ(fs::read_symlink(link), second);
+  fd = OpenLine(link.string(), B57600);
+  ASSERT_GE(fd, 0);
+  // The unit went on waiting for the first block; it takes it through the new terminal.
+  const std::string record = RecordsOf(MakeImage(0x30, 1)).front();
+  received.clear();
+  ASSERT_EQ(write(fd, record.data(), record.size()), 135);
+  EXPECT_TRUE(ReadUntil(fd, received, "SEND BLOCK\r", milliseconds(3000))) << received;
   close(fd);
   EXPECT_EQ(unit.Stop(SIGTERM), 0);
 }
