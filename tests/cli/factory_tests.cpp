@@ -13,8 +13,7 @@ namespace {
 using CliFactoryTest = CliSessionTest;
 
 TEST_F(CliFactoryTest, TheFlashCodeGoesIntoTheUnitAndTheTemporaryFilesAreRemoved) {
-  // --sim-clean-power-up: until the component clears line errors.
-  ASSERT_EQ(Run({"factory", "--simulate", "--port", "4", "--app-dir", app, "--capture", "--sim-clean-power-up"}),
+  ASSERT_EQ(Run({"factory", "--simulate", "--port", "4", "--app-dir", app, "--capture"}),
             kExitSucceeded)
       << out.str() << err.str();
   std::string last = LinesOf(out.str()).back();
@@ -46,8 +45,7 @@ TEST_F(CliFactoryTest, AFailingUnitIsReportedWithTheWindowsHistoryLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
-    // --sim-clean-power-up: until the component clears line errors.
-    std::vector<std::string> arguments = {"factory", "--simulate", "--port", "1", "--app-dir", app, "--sim-clean-power-up"};
+    std::vector<std::string> arguments = {"factory", "--simulate", "--port", "1", "--app-dir", app};
     arguments.insert(arguments.end(), c.faults.begin(), c.faults.end());
     EXPECT_EQ(Run(arguments), kExitJobFailed) << out.str();
     EXPECT_EQ(LinesOf(out.str()).back(), "COM1: failed: " + c.reason);
@@ -56,8 +54,7 @@ TEST_F(CliFactoryTest, AFailingUnitIsReportedWithTheWindowsHistoryLine) {
 }
 
 TEST_F(CliFactoryTest, TwoUnitsKeepTheirTemporaryFilesApart) {
-  // --sim-clean-power-up: until the component clears line errors.
-  EXPECT_EQ(Run({"factory", "--simulate", "--port", "1,2", "--app-dir", app, "--sim-no-id@2", "--sim-clean-power-up"}),
+  EXPECT_EQ(Run({"factory", "--simulate", "--port", "1,2", "--app-dir", app, "--sim-no-id@2"}),
             kExitJobFailed);
   EXPECT_EQ(Jobs()[0]->State(), Job::Outcome::Succeeded) << out.str();
   EXPECT_EQ(Jobs()[1]->State(), Job::Outcome::Failed);

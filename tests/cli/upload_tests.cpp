@@ -123,10 +123,11 @@ TEST_F(CliUploadTest, EachUnitsFlashGoesToItsFlashOutFileWhenItsJobEnds) {
 TEST_F(CliUploadTest, APulledAdapterFailsTheJobAndTheUnitRunsOn) {
   auto data = PatternBytes(40 * 128);
   std::string file = Write("fw.h86", IntelHexOf(data));
-  EXPECT_EQ(Run({"upload", "--simulate", "--port", "1", file, "--app-dir", app, "--sim-pull-adapter", "10",
-                 "--stall-timeout", "30"}),
+  EXPECT_EQ(Run({"upload", "--simulate", "--port", "1", file, "--app-dir", app, "--sim-pull-adapter", "10"}),
             kExitJobFailed);
-  EXPECT_TRUE(LinesOf(out.str()).back().starts_with("COM1: failed: ")) << out.str();
+  // The window's words name the cause, on the job's last line and once on standard error.
+  EXPECT_EQ(LinesOf(out.str()).back(), "COM1: failed: The serial adapter for Com 1 was disconnected") << out.str();
+  EXPECT_EQ(LinesOf(err.str()), std::vector<std::string>{"vxfflash-cli: COM1: The serial adapter for Com 1 was disconnected"});
   const sim::Unit& unit = *Jobs()[0]->SimulatedUnit();
   EXPECT_EQ(unit.Counters().adapterPulls, 1u);
   EXPECT_EQ(unit.Counters().blocksWritten, 10u);

@@ -34,7 +34,6 @@ class FactoryE2E : public UnitBench {
   // Factory Bootstrap Upload: the port opens at 19200, the operator fits the jumpers, switches the
   // unit on and clicks Proceed; then ticks until the job is idle.
   void RunFactoryJob(int tickLimit = 3000) {
-    unit.Options().faults.lineErrors.atPowerUp.reset();  // until the component clears line errors
     form->BtnBoot.Click();
     ASSERT_TRUE(TickUntil([&] { return form->BtnGoOn.Visible() && form->UploadState == 0; }, 30));
     link->PowerOn();
