@@ -194,6 +194,7 @@ class TForm1 : public TForm {
 
   ShortString GetLine(std::string_view Key, char lineEnd, std::int16_t TimeoutState, std::int16_t NextState);
   void CaptureFailed(const std::string& reason);
+  void ShowCaptureSwitch();
 
   std::string programDirectory_;
   std::FILE* captureFile_ = nullptr;
