@@ -37,7 +37,11 @@ TEST_F(PreparationTest, TheExtensionDecidesWhatHappens) {
       {"flat.bin", 123, "BIN", "flat.bin", "flat.VXF"},
       {"readme.txt", 102, "TXT", "", ""},
       {"noext", 102, "NOE", "", ""},
-      {"fw.old/APP.H86", 102, "OLD", "", ""},
+      {"x.bin.h86", 104, "H86", "x.bin.BIN", "x.bin.VXF"},
+      {"fw.v2.h86", 104, "H86", "fw.v2.BIN", "fw.v2.VXF"},
+      {"img.h86.bin", 123, "BIN", "img.h86.bin", "img.h86.VXF"},
+      {"fw.old/APP.H86", 104, "H86", "fw.old/APP.BIN", "fw.old/APP.VXF"},
+      {"fw.old/noext", 102, "NOE", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
