@@ -138,7 +138,7 @@ TEST_F(PreparationTest, AFailingConversionIsSaidOnceAndTheOperatorCanChooseAgain
   Choose("bad.h86");
   Tick(6);
   EXPECT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("is not a valid integer value"), std::string::npos) << host.messages[0];
+  EXPECT_EQ(host.messages[0], "'$ZZ' is not a valid integer value (bad.h86, line 2)");
   EXPECT_EQ(form->UploadState, 0);
   EXPECT_TRUE(form->BtnChooseFile.Visible());
   EXPECT_EQ(form->Label12.Caption(), "File preparation failed, choose another file");
