@@ -111,8 +111,8 @@ TEST_F(CliConvertTest, AFileThePreparationRefusesFailsWithTheWindowsWords) {
   };
   const Case cases[] = {
       {"notes.txt", "hello", "Unexpected file extension (TXT), choose another file"},
-      // The window reads the extension after the first dot of the name.
-      {"fw.v2.h86", vxf::testing::HexEnd(), "Unexpected file extension (V2.), choose another file"},
+      // The window reads the extension after the last dot of the name.
+      {"fw.h86.txt", vxf::testing::HexEnd(), "Unexpected file extension (TXT), choose another file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
