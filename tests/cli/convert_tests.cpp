@@ -113,6 +113,8 @@ TEST_F(CliConvertTest, AFileThePreparationRefusesFailsWithTheWindowsWords) {
       {"notes.txt", "hello", "Unexpected file extension (TXT), choose another file"},
       // The window reads the extension after the last dot of the name.
       {"fw.h86.txt", vxf::testing::HexEnd(), "Unexpected file extension (TXT), choose another file"},
+      {"bad.h86", vxf::testing::HexData(0, {1}) + ":01000100GGEE\r\n",
+       "'$GG' is not a valid integer value (bad.h86, line 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
