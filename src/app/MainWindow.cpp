@@ -72,6 +72,7 @@ void TForm1::BtnBootClick() {
   Label1.SetCaption("");
   Label16.SetCaption("");
   Label19.SetCaption("");
+  StandInNotice.SetVisible(StandInImages);
   UploadState = 5;
 }
 

@@ -78,6 +78,9 @@ TForm1::TForm1(Host& host, CommDriver& driver, std::string appDirectory)
       Label18("Label18", &FactoryBox, {76, 50, 201, 17}, "Factory Upload History:", kLeft),
       FUpHist("FUpHist", &FactoryBox, {76, 70, 377, 115}, {}, TScrollStyle::ssVertical),
       Label1("Label1", &FactoryBox, {20, 191, 489, 41}, "", kCentre, true),
+      // In the free band between the jumper instructions and the power instruction.
+      StandInNotice("StandInNotice", &FactoryBox, {12, 241, 505, 16},
+                    "This build carries stand-in device images: it cannot program a real unit", kCentre),
       Label16("Label16", &FactoryBox, {12, 265, 505, 16}, "", kCentre),
       BtnGoOn("BtnGoOn", &FactoryBox, {200, 296, 129, 32}, "&Proceed", TButtonKind::bkCustom, TGlyph::Proceed),
       BtnRepeatUpload("BtnRepeatUpload", this, {624, 55, 121, 33}, "&Repeat Upload", TButtonKind::bkCustom,
@@ -100,6 +103,7 @@ TForm1::TForm1(Host& host, CommDriver& driver, std::string appDirectory)
   for (TControl* control : AllControls()) control->SetFont(Arial(13));
   Label5.SetFont(Arial(32, clBlack, fsBold | fsItalic));
   Label21.SetFont(Arial(12, clRed));
+  StandInNotice.SetFont(Arial(13, clRed, fsBold));
   MemoBoot.SetFont(TFont{"Courier New", 15, clBlack, 0});
   MemoFlshCode.SetFont(TFont{"Courier New", 15, clBlack, 0});
 
@@ -110,6 +114,7 @@ TForm1::TForm1(Host& host, CommDriver& driver, std::string appDirectory)
   BtnChooseFile.Hide();
   Gauge.Hide();
   Label10.Hide();
+  StandInNotice.Hide();
   BtnGoOn.Hide();
   MemoBoot.Hide();
   MemoFlshCode.Hide();

@@ -13,6 +13,7 @@
 #include "forms/Form.h"
 #include "forms/ShortString.h"
 #include "app/chooser/Chfile1.h"
+#include "factory/DeviceImages.h"
 #include "image/BlockFile.h"
 #include "image/ImageFile.h"
 #include "serial/Serial.h"
@@ -58,7 +59,9 @@ class TForm1 : public TForm {
   TGroupBox FactoryBox;
   TLabel Label19, Label18;
   TMemo FUpHist;
-  TLabel Label1, Label16;
+  TLabel Label1;
+  TLabel StandInNotice;  // shown only by a build that carries the stand-in device images
+  TLabel Label16;
   TButton BtnGoOn;
   // always present
   TButton BtnRepeatUpload, BtnBackToStart, BtnCaptureFile;
@@ -174,6 +177,9 @@ class TForm1 : public TForm {
   ShortString PreviousUnitChecksum;
 
   // ---- the factory bootstrap upload ----
+  // Whether the embedded device images are the stand-ins, which cannot program a real unit; the
+  // factory panel then says so.
+  bool StandInImages = DeviceImagesAreStandIns();
   void BtnGoOnClick();
   std::uint8_t PrepareBootLine();
   std::int16_t BadReplyCount = 0;
@@ -235,6 +241,7 @@ class TForm1 : public TForm {
 
   ShortString GetLine(std::string_view Key, char lineEnd, std::int16_t TimeoutState, std::int16_t NextState);
   void CaptureFailed(const std::string& reason);
+  void ShowCaptureSwitch();
 
   std::string programDirectory_;
   std::FILE* captureFile_ = nullptr;

@@ -39,7 +39,8 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
        {&form_.Label12, &form_.Label8, &form_.Label15, &form_.Label4, &form_.Label2, &form_.Label10})
     watch_.Watch(*label);
   watch_.WatchLines(form_.FUpHist);
-  for (const TControl* label : {&form_.Label19, &form_.Label1, &form_.Label16}) watch_.Watch(*label);
+  for (const TControl* label : {&form_.Label19, &form_.StandInNotice, &form_.Label1, &form_.Label16})
+    watch_.Watch(*label);
   form_.Activate();  // as when the window is first shown
 }
 

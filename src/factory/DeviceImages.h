@@ -24,4 +24,9 @@ std::span<const std::string_view> BootstrapImageLines();
 // Every line of the flash-code image, from the extended segment address record to the end record.
 std::span<const std::string_view> FlashCodeImageLines();
 
+// Whether the embedded images are our stand-ins rather than the maker's files (the build tells
+// them apart by the stand-ins' marker, factory/StandInImages.h). The stand-ins let the program
+// be built, tested and tried against the simulated unit, but cannot program a real unit.
+bool DeviceImagesAreStandIns();
+
 }  // namespace vxf

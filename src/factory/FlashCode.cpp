@@ -51,7 +51,7 @@ bool TForm1::RunFlashCodeStep(std::int16_t state) {
         HexTextLines lines(MemoFlshCode.Lines(), [this](std::string_view line) {
           if (CaptureOn) CaptureWrite(line, "[fsh]");
         });
-        ConvertHexToImage(lines, Image);
+        ConvertHexToImage(lines, Image, "flash-code image");
         FUpHist.Add(".bin complete");
         UploadState = 576;
       });

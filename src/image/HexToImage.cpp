@@ -1,8 +1,25 @@
 #include "image/HexToImage.h"
 
+#include <filesystem>
+
+#include "forms/Errors.h"
 #include "image/HexLine.h"
 
 namespace vxf {
+
+namespace {
+// A field that is not hexadecimal is reported with the source and the line it is on, so the
+// operator can find it.
+HexLineKind ReadHexLineAt(std::string_view line, HexAddressDigits& digits, HexDataRecord& record,
+                          std::string_view sourceName, std::size_t lineNumber) {
+  try {
+    return ReadHexLine(line, digits, record);
+  } catch (const ConvertError& error) {
+    std::string where = sourceName.empty() ? "" : std::string(sourceName) + ", ";
+    throw ConvertError(std::string(error.what()) + " (" + where + "line " + std::to_string(lineNumber) + ")");
+  }
+}
+}  // namespace
 
 std::uint32_t ImageRecordsFor(bool mainMode) {
   return mainMode ? kSoftwareImageRecords : kFactoryImageRecords;
@@ -12,7 +29,7 @@ void CreateEmptyImage(ImageFile& image, const std::string& binFileName, bool mai
   image.CreateErased(binFileName, ImageRecordsFor(mainMode));
 }
 
-HexConversionSummary ConvertHexToImage(HexLineSource& lines, ImageFile& image) {
+HexConversionSummary ConvertHexToImage(HexLineSource& lines, ImageFile& image, std::string_view sourceName) {
   HexConversionSummary summary;
   HexAddressDigits digits;
   HexDataRecord record;
@@ -20,7 +37,7 @@ HexConversionSummary ConvertHexToImage(HexLineSource& lines, ImageFile& image) {
     std::string_view line;
     while (!summary.EndRecordSeen && lines.NextLine(line)) {
       ++summary.Lines;
-      switch (ReadHexLine(line, digits, record)) {
+      switch (ReadHexLineAt(line, digits, record, sourceName, summary.Lines)) {
         case HexLineKind::Data:
           image.Write(record.Address, record.Data());
           ++summary.DataRecords;
@@ -48,7 +65,8 @@ HexConversionSummary ConvertHexToImage(HexLineSource& lines, ImageFile& image) {
 
 HexConversionSummary ConvertHexFileToImage(const std::string& sourceFileName, ImageFile& image) {
   HexFileLines lines(sourceFileName);
-  HexConversionSummary summary = ConvertHexToImage(lines, image);
+  HexConversionSummary summary =
+      ConvertHexToImage(lines, image, std::filesystem::path(sourceFileName).filename().string());
   lines.Close();
   return summary;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "image/HexLineSource.h"
 #include "image/ImageFile.h"
@@ -27,11 +28,12 @@ struct HexConversionSummary {
 // Second stage: places the data of every data record into the open image, up to the first end
 // record or the end of the lines. Each conversion starts with no extended address. On a
 // ConvertError or InOutError the lines before the failing one are in the image file and nothing
-// after it is converted.
-HexConversionSummary ConvertHexToImage(HexLineSource& lines, ImageFile& image);
+// after it is converted. A ConvertError says where after its text: "(fw.h86, line 12)" with
+// `sourceName` "fw.h86", "(line 12)" without one.
+HexConversionSummary ConvertHexToImage(HexLineSource& lines, ImageFile& image, std::string_view sourceName = {});
 
 // The same for the Software Upload: opens the text file `sourceFileName`, converts it and
-// closes it.
+// closes it. Errors name the file without its directory.
 HexConversionSummary ConvertHexFileToImage(const std::string& sourceFileName, ImageFile& image);
 
 }  // namespace vxf

@@ -41,10 +41,15 @@ void TForm1::BtnChooseFileClick() {
 
 void TForm1::PrepareInputFile() {
   Gauge.Hide();
+  // The type is what follows the last "." of the file's own name: "fw.v2.h86" is Intel HEX, and
+  // a "." in a directory name does not count. The .BIN and .VXF are named after what precedes
+  // it, beside the file.
   std::string_view name = SourceFileName.view();
-  std::size_t dot = name.find('.');
-  if (dot == std::string_view::npos) {
-    FileExt = UpperCase(name.substr(0, 3));
+  std::size_t slash = name.rfind('/');
+  std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < nameStart) {
+    FileExt = UpperCase(name.substr(nameStart, 3));
     BaseName.clear();
   } else {
     FileExt = UpperCase(name.substr(dot + 1, 3));

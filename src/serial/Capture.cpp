@@ -51,6 +51,12 @@ std::string TidyCaptureText(std::string_view text) {
 
 void TForm1::BtnCaptureFileClick() {
   ToggleCapture();
+  ShowCaptureSwitch();
+}
+
+// The button and its label say what a click will do next, so they follow the log however it
+// was switched: the button, a failure, or a job that closes it ("UPLOAD FAILED").
+void TForm1::ShowCaptureSwitch() {
   BtnCaptureFile.SetCaption(CaptureOn ? "&Disable Capture File" : "&Enable Capture File");
   Label11.SetCaption(CaptureOn ? "Enabled" : "Disabled");
 }
@@ -73,6 +79,7 @@ void TForm1::ToggleCapture() {
 
 void TForm1::CloseCapture() {
   CaptureOn = false;
+  ShowCaptureSwitch();
   if (!captureFile_) return;
   std::FILE* file = captureFile_;
   captureFile_ = nullptr;
@@ -107,8 +114,7 @@ void TForm1::CaptureFailed(const std::string& reason) {
     std::fclose(captureFile_);
     captureFile_ = nullptr;
   }
-  BtnCaptureFile.SetCaption("&Enable Capture File");
-  Label11.SetCaption("Disabled");
+  ShowCaptureSwitch();
   GetHost().ShowMessage("Capture.txt could not be written: " + reason + ". Capture is switched off.",
                         MessageKind::mtError);
 }

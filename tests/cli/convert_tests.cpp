@@ -111,8 +111,10 @@ TEST_F(CliConvertTest, AFileThePreparationRefusesFailsWithTheWindowsWords) {
   };
   const Case cases[] = {
       {"notes.txt", "hello", "Unexpected file extension (TXT), choose another file"},
-      // The window reads the extension after the first dot of the name.
-      {"fw.v2.h86", vxf::testing::HexEnd(), "Unexpected file extension (V2.), choose another file"},
+      // The window reads the extension after the last dot of the name.
+      {"fw.h86.txt", vxf::testing::HexEnd(), "Unexpected file extension (TXT), choose another file"},
+      {"bad.h86", vxf::testing::HexData(0, {1}) + ":01000100GGEE\r\n",
+       "'$GG' is not a valid integer value (bad.h86, line 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

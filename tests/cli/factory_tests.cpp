@@ -6,6 +6,7 @@
 
 #include "CliTestSupport.h"
 #include "cli/Usage.h"
+#include "factory/DeviceImages.h"
 
 namespace vxf::cli::testing {
 namespace {
@@ -20,6 +21,12 @@ TEST_F(CliFactoryTest, TheFlashCodeGoesIntoTheUnitAndTheTemporaryFilesAreRemoved
   EXPECT_TRUE(last.starts_with("COM4: succeeded: Factory Upload completed in ")) << last;
   EXPECT_TRUE(HasLineStarting(out.str(), "COM4: With power off, put a jumper on the Bootstrap Enable header"));
   EXPECT_TRUE(HasLineStarting(out.str(), "COM4: Switch the unit on now"));
+  // Said by a build with the stand-in device images only, as a line of its own.
+  std::vector<std::string> lines = LinesOf(out.str());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "COM4: This build carries stand-in device images: it cannot program a real unit"),
+            DeviceImagesAreStandIns() ? 1 : 0)
+      << out.str();
   EXPECT_TRUE(HasLineStarting(out.str(), "COM4: Bootstrap Upload complete"));
   EXPECT_TRUE(HasLineStarting(out.str(), "COM4: Turn off power to the Unit and remove the Bootstrap jumpers"));
   EXPECT_EQ(err.str(), "");

@@ -26,6 +26,7 @@ TEST_F(CliUploadTest, EachKindOfFileEndsUpInTheUnitsFlash) {
         << out.str() << err.str();
     EXPECT_TRUE(UnitHolds(0, FlashHolding(data)));
     EXPECT_TRUE(HasLineStarting(out.str(), "COM3: Switch the unit on now")) << out.str();
+    EXPECT_FALSE(HasLineStarting(out.str(), "COM3: This build carries stand-in")) << "a factory matter only";
     EXPECT_EQ(LinesOf(out.str()).back(), "COM3: succeeded: Software Upload complete");
     EXPECT_EQ(err.str(), "");
   }

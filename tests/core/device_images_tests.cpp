@@ -17,6 +17,7 @@
 #include "factory/DeviceImageText.h"
 #include "factory/DeviceImages.h"
 #include "factory/DeviceImagesCheck.h"
+#include "factory/StandInImages.h"
 #include "image/HexLine.h"
 
 namespace vxf {
@@ -232,6 +233,54 @@ TEST(DeviceImageCheck, NamesTheFileAndLine) {
             "bootstrap.h86:12: has the checksum 45; its bytes call for 44");
   EXPECT_EQ(DescribeFinding("flashcode.h86", {0, "has 347 lines; the flash-code image has 348"}),
             "flashcode.h86: has 347 lines; the flash-code image has 348");
+}
+
+// Whatever images this build embeds, it says whether they are the stand-ins as the marker tells.
+TEST(StandInImages, TheBuildRecordsWhetherItsImagesAreTheStandIns) {
+  bool marked = HoldsStandInMarker(BootstrapImageLines()) || HoldsStandInMarker(FlashCodeImageLines());
+  EXPECT_EQ(DeviceImagesAreStandIns(), marked);
+}
+
+TEST(StandInImages, TheMarkerInTheDataTellsThemFromTheMakersFiles) {
+  auto record = [](std::uint8_t type, std::uint16_t address, std::string_view text) {
+    Bytes body{static_cast<std::uint8_t>(text.size()), static_cast<std::uint8_t>(address >> 8),
+               static_cast<std::uint8_t>(address), type};
+    body.insert(body.end(), text.begin(), text.end());
+    return RecordLine(body);
+  };
+  auto data = [&](std::uint16_t address, std::string_view text) { return record(0x00, address, text); };
+  const std::string end = ":00000001FF";
+  struct Case {
+    const char* name;
+    Lines lines;
+    bool standIn;
+  } cases[] = {
+      {"marker in one record", {":020000040000FA", data(0, "xSTAND-IN IMAGE y"), end}, true},
+      {"marker running on into the next record", {data(0, "xxSTAND-IN"), data(10, " IMAGE yy"), end}, true},
+      {"one byte of the marker different", {data(0, "STAND-IN IMAGE!"), end}, false},
+      {"marker in a record that is not data", {record(0x03, 0, "STAND-IN IMAGE "), end}, false},
+      {"line ending inside its data", {data(0, "STAND-IN IMAGE ").substr(0, 20), end}, false},
+      {"no lines", {}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string_view> views(c.lines.begin(), c.lines.end());
+    EXPECT_EQ(HoldsStandInMarker(views), c.standIn) << c.name;
+  }
+
+  // The carried images with every marker overwritten, as the maker's files would be, and then
+  // with the marker written in once.
+  for (Lines lines : {Copy(BootstrapImageLines()), Copy(FlashCodeImageLines())}) {
+    std::map<std::uint32_t, BytePlace> places = DataPlaces(lines);
+    for (std::uint32_t address : FindInData(lines, kStandInMarker))
+      for (std::uint32_t k = 0; k < kStandInMarker.size(); ++k) SetByte(lines, places.at(address + k), 0x5A);
+    std::vector<std::string_view> views(lines.begin(), lines.end());
+    EXPECT_FALSE(HoldsStandInMarker(views)) << lines[0];
+    std::uint32_t last = places.rbegin()->first;
+    for (std::uint32_t k = 0; k < kStandInMarker.size(); ++k)
+      SetByte(lines, places.at(last - 20 + k), static_cast<std::uint8_t>(kStandInMarker[k]));
+    views.assign(lines.begin(), lines.end());
+    EXPECT_TRUE(HoldsStandInMarker(views)) << lines[0];
+  }
 }
 
 TEST(DeviceImageText, TakesLinesEndedByCrLfLfOrCr) {

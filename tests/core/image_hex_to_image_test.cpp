@@ -2,6 +2,7 @@
 // read at all, and what the image file holds when a conversion stops on an error.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -114,11 +115,11 @@ TEST(HexToImage, StopsAtTheFirstBadLineKeepingEarlierData) {
     std::string badLine;
     std::string message;
   } cases[] = {
-      {"bad data pair", ":0212340001G2\r\n", "'$G2' is not a valid integer value"},
-      {"bad count", ":0G123400AA\r\n", "'$0G' is not a valid integer value"},
+      {"bad data pair", ":0212340001G2\r\n", "'$G2' is not a valid integer value (bad.h86, line 2)"},
+      {"bad count", ":0G123400AA\r\n", "'$0G' is not a valid integer value (bad.h86, line 2)"},
       // 128 announced bytes need 267 characters; the line is cut at 255 and cannot carry them all.
       {"record longer than a line", ":80000000" + std::string(256, '3') + "00\r\n",
-       "'$' is not a valid integer value"},
+       "'$' is not a valid integer value (bad.h86, line 2)"},
   };
   ScratchDirectory dir;
   for (const Case& c : cases) {
@@ -132,6 +133,49 @@ TEST(HexToImage, StopsAtTheFirstBadLineKeepingEarlierData) {
       EXPECT_EQ(std::string(error.what()), c.message) << c.name;
     }
     EXPECT_TRUE(SameBytes(ReadWholeFile(dir.File("bad.bin")), ErasedImageWith(65536, {{0x0000, {0x11}}}))) << c.name;
+  }
+}
+
+// The operator is told where the bad field is: the file without its directory, and the line as
+// the reader splits them; the flash-code lines go by a name of their own.
+TEST(HexToImage, AConversionErrorNamesTheSourceAndTheLine) {
+  const std::string good = ":0100000011EE", bad = ":01000000GGEE";
+  std::string elevenLines;
+  for (int i = 0; i < 11; ++i) elevenLines += good + "\r\n";
+  struct Case {
+    const char* name;
+    std::string file, text, where;
+  } cases[] = {
+      {"CR LF", "fw.h86", elevenLines + bad + "\r\n", "fw.h86, line 12"},
+      {"LF, blank line, dotted directory", "v1.2/fw.v2.h86", good + "\n\n" + bad + "\n", "fw.v2.h86, line 3"},
+      {"CR alone, no end", "x.h86", good + "\r" + bad, "x.h86, line 2"},
+  };
+  ScratchDirectory dir;
+  std::filesystem::create_directory(dir.File("v1.2"));
+  for (const Case& c : cases) {
+    WriteWholeFile(dir.File(c.file), c.text);
+    ImageFile image;
+    CreateEmptyImage(image, dir.File("out.bin"), false);
+    try {
+      ConvertHexFileToImage(dir.File(c.file), image);
+      ADD_FAILURE() << c.name << " converted";
+    } catch (const ConvertError& error) {
+      EXPECT_EQ(std::string(error.what()), "'$GG' is not a valid integer value (" + c.where + ")") << c.name;
+    }
+  }
+
+  const std::vector<std::string> flashCode = {":020000020000FC", good, bad, ":00000001FF"};
+  for (std::string_view sourceName : {"flash-code image", ""}) {
+    ImageFile image;
+    CreateEmptyImage(image, dir.File("flash.bin"), false);
+    HexTextLines lines(flashCode);
+    try {
+      ConvertHexToImage(lines, image, sourceName);
+      ADD_FAILURE() << "the flash-code lines converted";
+    } catch (const ConvertError& error) {
+      EXPECT_EQ(std::string(error.what()), "'$GG' is not a valid integer value (" +
+                                               (sourceName.empty() ? "" : std::string(sourceName) + ", ") + "line 3)");
+    }
   }
 }
 

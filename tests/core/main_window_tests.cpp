@@ -87,6 +87,32 @@ TEST_F(MainWindowTest, ASecondFactoryJobStartsWithAFreshHistory) {
   EXPECT_EQ(form->UploadBaud, 19200);
 }
 
+// A build with the stand-in device images says on the factory panel, in a line of its own, that
+// it cannot program a real unit; a build with the maker's images does not.
+TEST_F(MainWindowTest, TheFactoryPanelSaysWhenTheDeviceImagesAreStandIns) {
+  const TBounds notice = form->StandInNotice.Bounds();
+  for (const TControl* other : form->FactoryBox.Children()) {
+    if (other == &form->StandInNotice) continue;
+    const TBounds b = other->Bounds();
+    bool apart = notice.Left >= b.Left + b.Width || b.Left >= notice.Left + notice.Width ||
+                 notice.Top >= b.Top + b.Height || b.Top >= notice.Top + notice.Height;
+    EXPECT_TRUE(apart) << "overlaps " << other->Name();
+  }
+  EXPECT_LE(notice.Left + notice.Width, form->FactoryBox.Bounds().Width);
+  for (bool standIns : {true, false}) {
+    SCOPED_TRACE(standIns ? "stand-ins" : "maker's images");
+    form->StandInImages = standIns;
+    form->BtnBoot.Click();
+    Tick(3);  // the port opens and the jumper instructions show
+    ASSERT_TRUE(form->BtnGoOn.Showing());
+    EXPECT_EQ(form->StandInNotice.Showing(), standIns);
+    EXPECT_EQ(form->StandInNotice.Caption(),
+              "This build carries stand-in device images: it cannot program a real unit");
+    form->BtnBackToStartClick();
+    EXPECT_FALSE(form->StandInNotice.Showing());
+  }
+}
+
 TEST_F(MainWindowTest, CloseWritesTheCaptureLogToDiskFirst) {
   form->BtnCaptureFile.Click();
   EXPECT_EQ(form->BtnCaptureFile.Caption(), "&Disable Capture File");

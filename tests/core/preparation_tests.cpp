@@ -37,7 +37,11 @@ TEST_F(PreparationTest, TheExtensionDecidesWhatHappens) {
       {"flat.bin", 123, "BIN", "flat.bin", "flat.VXF"},
       {"readme.txt", 102, "TXT", "", ""},
       {"noext", 102, "NOE", "", ""},
-      {"fw.old/APP.H86", 102, "OLD", "", ""},
+      {"x.bin.h86", 104, "H86", "x.bin.BIN", "x.bin.VXF"},
+      {"fw.v2.h86", 104, "H86", "fw.v2.BIN", "fw.v2.VXF"},
+      {"img.h86.bin", 123, "BIN", "img.h86.bin", "img.h86.VXF"},
+      {"fw.old/APP.H86", 104, "H86", "fw.old/APP.BIN", "fw.old/APP.VXF"},
+      {"fw.old/noext", 102, "NOE", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -134,7 +138,7 @@ TEST_F(PreparationTest, AFailingConversionIsSaidOnceAndTheOperatorCanChooseAgain
   Choose("bad.h86");
   Tick(6);
   EXPECT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("is not a valid integer value"), std::string::npos) << host.messages[0];
+  EXPECT_EQ(host.messages[0], "'$ZZ' is not a valid integer value (bad.h86, line 2)");
   EXPECT_EQ(form->UploadState, 0);
   EXPECT_TRUE(form->BtnChooseFile.Visible());
   EXPECT_EQ(form->Label12.Caption(), "File preparation failed, choose another file");

@@ -350,8 +350,13 @@ TEST_F(SoftwareUploadTest, UploadFailedHaltsAndClosesTheCapture) {
   EXPECT_TRUE(form->BtnRepeatUpload.Visible());
   EXPECT_TRUE(form->BtnBackToStart.Visible());
   EXPECT_FALSE(form->CaptureOn);
+  EXPECT_EQ(form->BtnCaptureFile.Caption(), "&Enable Capture File");
+  EXPECT_EQ(form->Label11.Caption(), "Disabled");
   std::string log = dir.Read("Capture.txt");
   EXPECT_NE(log.find("[info  ]  addr 000000  cksm 5A"), std::string::npos) << log;
+  form->BtnCaptureFile.Click();  // one click switches it back on, as the button says
+  EXPECT_TRUE(form->CaptureOn);
+  EXPECT_EQ(form->Label11.Caption(), "Enabled");
 
   form->BtnRepeatUpload.Click();  // the same file again, from the ready panel
   EXPECT_EQ(form->UploadState, 42);

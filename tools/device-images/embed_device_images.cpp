@@ -1,6 +1,7 @@
 // Build step: reads the two device image files, checks them against their rules and writes the
-// C++ source that embeds their lines in the program (see src/factory/DeviceImages.h). Any
-// finding is printed as "file:line: message" and stops the build without writing the source.
+// C++ source that embeds their lines in the program (see src/factory/DeviceImages.h), together
+// with whether they are our stand-ins. Any finding is printed as "file:line: message" and stops
+// the build without writing the source.
 //
 //   vxf-embed-device-images BOOTSTRAP.h86 FLASHCODE.h86 OUTPUT.cpp
 //   vxf-embed-device-images --check BOOTSTRAP.h86 FLASHCODE.h86      (check only)
@@ -18,6 +19,7 @@
 #include "factory/DeviceImageText.h"
 #include "factory/DeviceImages.h"
 #include "factory/DeviceImagesCheck.h"
+#include "factory/StandInImages.h"
 
 namespace {
 
@@ -55,6 +57,15 @@ bool ReadAndCheck(Image& image) {
   return findings.empty();
 }
 
+// One image that holds the stand-ins' marker is enough: with it no real unit can be programmed.
+bool AreStandIns(const std::vector<Image>& images) {
+  for (const Image& image : images) {
+    std::vector<std::string_view> views(image.Lines.begin(), image.Lines.end());
+    if (vxf::HoldsStandInMarker(views)) return true;
+  }
+  return false;
+}
+
 // The lines are ':' and upper-case hexadecimal digits only (the check made sure), so they go
 // into string literals as they are.
 std::string GeneratedSource(const std::vector<Image>& images) {
@@ -77,6 +88,8 @@ std::string GeneratedSource(const std::vector<Image>& images) {
     out << "std::span<const std::string_view> " << image.FunctionName << "() { return "
         << image.ArrayName << "; }\n";
   }
+  out << "\nbool DeviceImagesAreStandIns() { return " << (AreStandIns(images) ? "true" : "false")
+      << "; }\n";
   out << "\n}  // namespace vxf\n";
   return out.str();
 }
