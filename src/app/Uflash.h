@@ -186,8 +186,11 @@ class TForm1 : public TForm {
   std::int16_t LineNumber = 0;
   std::int16_t BootLineIndex = -1;
   bool EndRecordSent = false;
-  // LineErrorsSeen when the zero byte went out: later ones mark bytes that are no answer.
-  std::uint32_t LineErrorsAtZeroByte = 0;
+  // The first bytes the identification wait received that were not the identification.
+  ShortString WrongIdentification;
+  // LineErrorsSeen at the last tick of that wait: bytes that came with a line error are the
+  // line coming up, never taken for a wrong identification.
+  std::uint32_t LineErrorsBefore = 0;
   std::uint8_t ExpectedReply = 0;
   ShortString LineHex;
 

@@ -42,7 +42,8 @@ void TForm1::BtnGoOnClick() {
   // meaningless as its line comes up) is no answer to the zero byte.
   Serial1.FlushRx();
   RxText.clear();
-  LineErrorsAtZeroByte = LineErrorsSeen;
+  WrongIdentification.clear();
+  LineErrorsBefore = LineErrorsSeen;
   FUpHist.Add("Establishing comms with the C161 chip...");
   UploadState = 544;
 }
@@ -89,26 +90,31 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
       UploadState = 545;
       return true;
     case 545:
-      if (!RxText.empty() && !HoldsByte(RxText, 0xB5) && !HoldsByte(RxText, 0xD5) &&
-          LineErrorsSeen != LineErrorsAtZeroByte) {
-        // Bytes that came with a line error are the unit's line coming up as it is switched on,
-        // not the chip's answer: dropped, and the wait goes on as if nothing had come.
-        if (CaptureOn) CaptureWrite("ignored with a line error: " + RxText.str(), "[err]");
+      if (!RxText.empty() && !HoldsByte(RxText, 0xB5) && !HoldsByte(RxText, 0xD5)) {
+        // Not the identification. It may be the unit's line coming up as it is switched on,
+        // which says something meaningless (with a line error where the port can tell), so the
+        // wait goes on, the zero byte going out again as before; a chip that answers wrongly is
+        // named when the wait is over.
+        bool cameWithLineError = LineErrorsSeen != LineErrorsBefore;
+        if (WrongIdentification.empty() && !cameWithLineError) WrongIdentification = RxText;
+        if (CaptureOn) CaptureWrite("no identification: " + RxText.str(), "[err]");
         RxText.clear();
-        LineErrorsAtZeroByte = LineErrorsSeen;
       }
+      LineErrorsBefore = LineErrorsSeen;
       if (RxText.empty()) {
         if (++AttemptCount > kIdentificationLimit) {
-          Label16.Hide();
-          StopFactoryJob("Timed out waiting for response to initial character");
+          if (!WrongIdentification.empty()) {
+            StopFactoryJob("Got C161 response: " + WrongIdentification.str());
+          } else {
+            Label16.Hide();
+            StopFactoryJob("Timed out waiting for response to initial character");
+          }
         } else if (AttemptCount % kResendEvery == 0) {
           UploadState = 544;
         }
-      } else if (HoldsByte(RxText, 0xB5) || HoldsByte(RxText, 0xD5)) {
+      } else {
         FUpHist.Add("Got correct response from C161 chip");
         UploadState = 546;
-      } else {
-        StopFactoryJob("Got C161 response: " + RxText.str());
       }
       return true;
     case 546:

@@ -153,6 +153,20 @@ TEST_F(CliProgramTest, AnUploadThroughTheSerialDriverToTheUnitOnATerminal) {
   EXPECT_NE(dir.Read("app/Capture.txt").find("[out]GO"), std::string::npos);
 }
 
+TEST_F(CliProgramTest, AFactoryJobThroughTheSerialDriverCopesWithTheUnitsPowerUpGlitch) {
+  // A terminal carries no line-error flags, so the byte the unit's line says as it comes on
+  // arrives as a plain byte, soon after the zero byte: it must not be taken for the chip's answer.
+  BackgroundProgram unit(VXF_UNIT_PROGRAM, {"--link", dir.path() + "/unit", "--quiet", "--jumpers", "--erase-ms",
+                                            "100", "--power-on-delay", "100"});
+  ASSERT_FALSE(unit.FirstLine().empty());
+  MapPorts("COM2=" + dir.path() + "/unit\n");
+  ProgramRun run = Cli({"factory", "--port", "2", "--app-dir", App(), "--capture"});
+  EXPECT_EQ(run.exitCode, kExitSucceeded) << run.out << run.err;
+  EXPECT_TRUE(LinesOf(run.out).back().starts_with("COM2: succeeded: Factory Upload completed in ")) << run.out;
+  EXPECT_NE(dir.Read("app/Capture.txt").find("[err]no identification: "), std::string::npos);
+  EXPECT_EQ(unit.Stop(), 0);
+}
+
 TEST_F(CliProgramTest, AnInterruptGivesTheJobsUpAndReleasesThePorts) {
   BackgroundProgram unit(VXF_UNIT_PROGRAM, {"--link", dir.path() + "/unit", "--quiet", "--never-power"});
   ASSERT_FALSE(unit.FirstLine().empty());
