@@ -165,6 +165,8 @@ class TForm1 : public TForm {
   std::int16_t SilentWaits = 0;
   // Records sent again, one after another, without a good request from the unit in between.
   std::int16_t UnansweredResends = 0;
+  // "GO" commands sent again because the loader answered "INVALID START".
+  std::int16_t GoRepeats = 0;
   // How long RxText has stood still, for ReplyLiesGarbled.
   std::size_t QuietLength = 0;
   std::int16_t QuietPolls = 0;

@@ -17,6 +17,8 @@ constexpr std::int16_t kUnansweredResendLimit = 16;
 // "UPLOAD DONE" is sent again when the unit shows it did not take it (it asks for a record
 // instead of thanking); taking it twice is harmless, since the unit then restarts.
 constexpr std::int16_t kUploadDoneTries = 3;
+// "GO" sent again after the loader's own "INVALID START", at most this many times.
+constexpr std::int16_t kGoRepeats = 2;
 // Polls that received text may lie unchanged, short of a whole reply, before it is taken for a
 // reply the noise has garbled (its line end or its key lost). The unit's longest reply takes
 // 4 ms at 38400 baud; waiting out the whole poll limit instead would cost 50 s a time.
@@ -45,13 +47,13 @@ std::string_view TrimmedLine(std::string_view line) {
 }
 }  // namespace
 
-bool HoldsGarbledReady(std::string_view text) {
+bool HoldsLineNear(std::string_view text, std::string_view word) {
   // Only whole lines: a line still arriving may yet become the word itself.
   for (std::size_t end = text.find('\r'); end != std::string_view::npos; end = text.find('\r')) {
     std::string_view line = text.substr(0, end);
     std::size_t start = line.find_last_of('\n');
     if (start != std::string_view::npos) line.remove_prefix(start + 1);
-    if (OneEditApart(TrimmedLine(line), "READY")) return true;
+    if (OneEditApart(TrimmedLine(line), word)) return true;
     text.remove_prefix(end + 1);
   }
   return false;
@@ -116,7 +118,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       return true;
     case 45:
       WaitText = "waiting for response";
-      if (Holds(RxText, "READY") || HoldsGarbledReady(RxText.view())) {
+      if (Holds(RxText, "READY") || HoldsLineNear(RxText.view(), "READY")) {
         Label10.Show();
         UploadState = 54;
       } else if (AttemptCount > kHandshakeLimit) {
@@ -129,6 +131,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       return true;
     case 54:
       BlockIndex = 0;
+      GoRepeats = 0;
       FUpHist.Add("Got U,READY handshake");
       FUpHist.Add("Sending GO");
       Label2.SetCaption("Got READY, sending GO...");
@@ -138,7 +141,15 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
     case 55:
       WaitText = "waiting for Erasing message";
       LastResponse = GetLineCR("ERASING", 99, 56);
-      if (UploadState == 55 && ErasePassedUnseen()) {
+      if (UploadState == 55 && HoldsLineNear(RxText.view(), "INVALID START") && GoRepeats < kGoRepeats) {
+        // The loader says it did not take "GO" (the noise garbled it), so no erase has begun and
+        // sending it again cannot start a second one. A loader that took it says "ERASING...",
+        // which no garbling of one letter turns into this.
+        if (CaptureOn) CaptureWrite(RxText, "[in]");
+        ++GoRepeats;
+        SendCommand("", "GO", false);
+        PollCount = 0;
+      } else if (UploadState == 55 && ErasePassedUnseen()) {
         // The "ERASING..." line was garbled, but the unit's next words show the erase began.
         FUpHist.Add("Erasing...");
         Label2.SetCaption("Erasing...");

@@ -12,9 +12,10 @@ enum class TransferReply { Send, Resend, Failed, Garbled };
 // else is Garbled.
 TransferReply ClassifyTransferReply(std::string_view text);
 
-// Whether `text` holds a whole line that is "READY" with one letter changed, lost or added: the
-// boot loader answers the handshake once, so a garbled answer is all there will be. Sending "GO"
-// on it is safe: a loader that has not answered does not take it as a command.
-bool HoldsGarbledReady(std::string_view text);
+// Whether `text` holds a whole line that is `word`, or `word` with one letter changed, lost or
+// added. For the boot loader's answers that nothing else it says comes near: "READY" (it answers
+// the handshake once, so a garbled answer is all there will be, and "GO" sent on it is safe, since
+// a loader that has not answered does not take it as a command) and "INVALID START".
+bool HoldsLineNear(std::string_view text, std::string_view word);
 
 }  // namespace vxf

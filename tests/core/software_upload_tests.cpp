@@ -159,7 +159,7 @@ TEST(TransferReplyTest, AReadyWithOneLetterWrongIsStillTheHandshakesAnswer) {
       {"xx\rREADX\r", true}, {"REXDY", false},   {"RXXDY\r", false}, {"RESEND BLOCK\r", false},
       {"", false},          {"READYREADY\r", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(HoldsGarbledReady(c.text), c.ready) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(HoldsLineNear(c.text, "READY"), c.ready) << c.text;
 }
 
 TEST_F(SoftwareUploadTest, AGarbledRequestIsAnsweredWithTheCurrentRecordNeverTheNext) {
@@ -208,6 +208,38 @@ TEST_F(SoftwareUploadTest, GarbledEraseReportsDoNotStopTheUpload) {
     EXPECT_EQ(driver.TakeWritten(), dir.Read("fw.vxf").substr(0, 135)) << form->Label2.Caption();
     EXPECT_EQ(form->UploadState, 67);
   }
+}
+
+TEST_F(SoftwareUploadTest, GoIsSentAgainOnlyWhenTheLoaderSaysItDidNotTakeIt) {
+  Ready(1);
+  form->BtnStartRun.Click();
+  Tick();
+  Reply("READY\r");
+  Tick(2);
+  EXPECT_EQ(driver.TakeWritten(), "UGO\r");
+  for (int repeat = 0; repeat < 2; ++repeat) {
+    Reply("INVALID START\r");
+    Tick();
+    EXPECT_EQ(driver.TakeWritten(), "GO\r") << repeat;
+  }
+  // Twice at most; and a line more than one letter from the refusal is never taken for one.
+  Reply("INVALID START\r");
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), "");
+  CreateForm();
+  Ready(1);
+  form->BtnStartRun.Click();
+  Tick();
+  Reply("READY\r");
+  Tick(2);
+  driver.TakeWritten();
+  Reply("INVALID STaRT\r");
+  Tick();
+  EXPECT_EQ(driver.TakeWritten(), "GO\r") << "one letter garbled";
+  Reply("INVAL1D STaRT\r");
+  Tick(3);
+  EXPECT_EQ(driver.TakeWritten(), "") << "two letters garbled";
+  EXPECT_EQ(form->UploadState, 55);
 }
 
 TEST_F(SoftwareUploadTest, ASilentUnitIsGivenUpAfterThreeWaitsWithTheWayBack) {
