@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchHost.h"
 #include "app/Uflash.h"
 #include "factory/DeviceImages.h"
 #include "sim/Unit.h"
@@ -42,33 +43,6 @@ namespace {
 using namespace std::chrono_literals;
 using vxf::sim::SimTime;
 
-class CampaignHost : public vxf::Host {
- public:
-  void ProcessMessages() override {
-    while (!queue_.empty()) {
-      auto message = std::move(queue_.front());
-      queue_.pop_front();
-      message();
-    }
-  }
-  void Post(std::function<void()> message) override { queue_.push_back(std::move(message)); }
-  void ShowMessage(std::string_view text, vxf::MessageKind) override { messages.emplace_back(text); }
-  void ShowHelp(int) override {}
-  int ShowModal(vxf::TForm& form) override {
-    auto& chooser = static_cast<vxf::TForm2&>(form);
-    chooser.FileNameBox.SetText(file);
-    chooser.BtnOK.Click();
-    return chooser.ModalResult;
-  }
-  void CloseMainWindow() override {}
-  vxf::TimeOfDay Now() override { return {10, 0, 0, 0}; }
-  std::string LongTimeText(const vxf::TimeOfDay&) override { return "10:00:00"; }
-  std::string file;
-  std::vector<std::string> messages;
-
- private:
-  std::deque<std::function<void()>> queue_;
-};
 
 enum class Fault {
   None,
@@ -404,7 +378,7 @@ class Run {
 
   Plan plan_;
   std::string dir_;
-  CampaignHost host_;
+  vxf::bench::BenchHost host_;
   vxf::sim::Unit unit_;
   std::unique_ptr<vxf::sim::VirtualLink> link_;
   std::unique_ptr<vxf::TForm2> chooser_;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "BenchHost.h"
 #include "app/Uflash.h"
 #include "sim/Unit.h"
 #include "sim/VirtualLink.h"
@@ -17,34 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class BenchHost : public vxf::Host {
- public:
-  void ProcessMessages() override {
-    while (!queue_.empty()) {
-      auto message = std::move(queue_.front());
-      queue_.pop_front();
-      message();
-    }
-  }
-  void Post(std::function<void()> message) override { queue_.push_back(std::move(message)); }
-  void ShowMessage(std::string_view text, vxf::MessageKind) override {
-    std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
-  }
-  void ShowHelp(int) override {}
-  int ShowModal(vxf::TForm& form) override {
-    auto& chooser = static_cast<vxf::TForm2&>(form);
-    chooser.FileNameBox.SetText(file);
-    chooser.BtnOK.Click();
-    return chooser.ModalResult;
-  }
-  void CloseMainWindow() override {}
-  vxf::TimeOfDay Now() override { return {10, 0, 0, 0}; }
-  std::string LongTimeText(const vxf::TimeOfDay&) override { return "10:00:00"; }
-  std::string file;
-
- private:
-  std::deque<std::function<void()>> queue_;
-};
 
 void WriteHex(const std::string& path, int blocks) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -78,7 +51,8 @@ struct Result {
 };
 
 Result Upload(const std::string& dir, const char* baud) {
-  BenchHost host;
+  vxf::bench::BenchHost host;
+  host.printMessages = true;
   host.file = "bench.h86";
   vxf::sim::Unit unit;
   vxf::sim::VirtualLink link(host, unit, 1);

@@ -30,12 +30,16 @@ class SoftwareUploadTest : public FormFixture {
     driver.TakeWritten();
     driver.writeSizes.clear();
   }
-  // Start Upload, then the unit's READY and ERASING/ERASE COMPLETE lines: the transfer waits.
-  void StartAndErase() {
+  // Start Upload and the unit's READY: "U" and "GO" have gone out, the erase is awaited.
+  void StartToGo() {
     form->BtnStartRun.Click();
     Tick();
     Reply("READY\r");
     Tick(2);  // 45 sees READY, 54 sends GO
+  }
+  // Start Upload, then the unit's READY and ERASING/ERASE COMPLETE lines: the transfer waits.
+  void StartAndErase() {
+    StartToGo();
     Reply("ERASING...\r");
     Tick(2);
     Reply("ERASE COMPLETE\r");
@@ -195,10 +199,7 @@ TEST_F(SoftwareUploadTest, GarbledEraseReportsDoNotStopTheUpload) {
     SCOPED_TRACE(c.name);
     CreateForm();
     Ready(1);
-    form->BtnStartRun.Click();
-    Tick();
-    Reply("READY\r");
-    Tick(2);
+    StartToGo();
     ASSERT_EQ(driver.TakeWritten().substr(0, 1), "U");
     for (const std::string& reply : c.replies) {
       if (!reply.empty()) Reply(reply);
@@ -212,10 +213,7 @@ TEST_F(SoftwareUploadTest, GarbledEraseReportsDoNotStopTheUpload) {
 
 TEST_F(SoftwareUploadTest, GoIsSentAgainOnlyWhenTheLoaderSaysItDidNotTakeIt) {
   Ready(1);
-  form->BtnStartRun.Click();
-  Tick();
-  Reply("READY\r");
-  Tick(2);
+  StartToGo();
   EXPECT_EQ(driver.TakeWritten(), "UGO\r");
   for (int repeat = 0; repeat < 2; ++repeat) {
     Reply("INVALID START\r");
@@ -228,10 +226,7 @@ TEST_F(SoftwareUploadTest, GoIsSentAgainOnlyWhenTheLoaderSaysItDidNotTakeIt) {
   EXPECT_EQ(driver.TakeWritten(), "");
   CreateForm();
   Ready(1);
-  form->BtnStartRun.Click();
-  Tick();
-  Reply("READY\r");
-  Tick(2);
+  StartToGo();
   driver.TakeWritten();
   Reply("INVALID STaRT\r");
   Tick();
