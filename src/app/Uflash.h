@@ -234,6 +234,7 @@ class TForm1 : public TForm {
   // Whether received text has lain unchanged for some polls without making a whole reply.
   bool ReplyLiesGarbled();
   void JudgeTransferReply();
+  void AnswerRequestAtOnce();
   bool ErasePassedUnseen();
   void ReadFailureStopsTransfer(const std::function<void()>& step);
   void CompleteTransfer();

@@ -36,6 +36,12 @@ SoftwareJob::SoftwareJob(JobContext& context, JobSetup setup, Kind kind, std::st
                          std::shared_ptr<SharedPreparation> preparation)
     : Job(context, std::move(setup), std::move(label)), kind_(kind), preparation_(std::move(preparation)) {
   HostOfJob().OnShowModal = [this](TForm& form) { return AnswerChooser(form); };
+  // Records go out as the unit asks for them, several in one tick of the window's timer: each is
+  // shown as it goes, so that a log gets the line of each tenth with its own record's number.
+  form_.Label2.SetObserver([this] {
+    if (step_ == Step::Uploading && form_.UploadState != 0 && IsProgressText(form_.Label2.Caption()))
+      ShowUploadProgress();
+  });
   if (kind_ == Kind::ConvertOnly) TellOnlyTheOutcome();
 }
 

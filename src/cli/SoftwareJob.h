@@ -30,6 +30,7 @@ class SoftwareJob final : public Job {
 
   SoftwareJob(JobContext& context, JobSetup setup, Kind kind, std::string label,
               std::shared_ptr<SharedPreparation> preparation = std::make_shared<SharedPreparation>());
+  ~SoftwareJob() override { form_.Label2.SetObserver({}); }
   void Start() override;
 
  private:

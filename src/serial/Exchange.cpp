@@ -12,6 +12,8 @@ void TForm1::ReadMessage() {
   Serial1.ReadString(chunk);
   RxText += chunk;
   if (CaptureOn) CaptureWrite(RxText, "[in]");
+  // The unit waits for its record: answered now, not at the next tick.
+  if (UploadState == 67) AnswerRequestAtOnce();
 }
 
 void TForm1::Serial1LineError(std::uint16_t errors) {

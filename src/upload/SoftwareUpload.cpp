@@ -309,6 +309,26 @@ void TForm1::JudgeTransferReply() {
   }
 }
 
+// A request answered as soon as its line has arrived, from the received-data notification rather
+// than at the next tick, so that a transfer runs at the pace of the line and the unit instead of
+// one record per 50 ms. Only the unit's exact requests are answered here; anything else waits for
+// the tick, which judges it as before. The tick still counts the wait's polls.
+void TForm1::AnswerRequestAtOnce() {
+  std::optional<LineCut> cut = ExtractLine(RxText, "LO", '\r');
+  if (!cut) return;
+  TransferReply reply = ClassifyTransferReply(cut->line);
+  if (reply != TransferReply::Send && reply != TransferReply::Resend) return;
+  RxText = cut->rest;
+  LastResponse = cut->line;
+  UploadState = 68;
+  try {
+    JudgeTransferReply();
+  } catch (const OperatorError&) {
+    UploadState = 0;  // as a step abandoned by a file error stops the job
+    throw;
+  }
+}
+
 // State 999: the current record again, after a whole poll limit of silence or a reply that was
 // not one of the unit's requests. A unit that stays silent for SilentWaitLimit waits in a
 // row has lost its power or its cable; resending to it for ever would leave the operator waiting

@@ -110,6 +110,32 @@ TEST_F(SoftwareUploadTest, RecordsGoOutOnRequestWithResendsAndTheLastRequestEnds
   for (std::size_t size : driver.writeSizes) ASSERT_EQ(size, 1u) << "one driver write per byte";
 }
 
+TEST_F(SoftwareUploadTest, ARequestIsAnsweredAsSoonAsItsLineHasArrivedNotAtTheNextTick) {
+  Ready(3);
+  StartAndErase();
+  std::string file = dir.Read("fw.vxf");
+  driver.Receive("SEND BL");
+  host.ProcessMessages();
+  EXPECT_EQ(driver.TakeWritten(), "") << "half a line is no request";
+  driver.Receive("OCK\r");
+  host.ProcessMessages();  // the notification alone, no tick
+  EXPECT_EQ(driver.TakeWritten(), file.substr(0, 135));
+  EXPECT_EQ(form->Label2.Caption(), "Sending block 1 of 3...");
+  EXPECT_EQ(form->Gauge.Progress(), 1);
+  driver.Receive("RESEND BLOCK\r");
+  host.ProcessMessages();
+  EXPECT_EQ(driver.TakeWritten(), file.substr(0, 135));
+  driver.Receive("SEND BLOCK\r");
+  host.ProcessMessages();
+  EXPECT_EQ(driver.TakeWritten(), file.substr(135, 135));
+  // What is not a request waits for the tick, and is judged there as before.
+  driver.Receive("UPLOAD FAILED\r");
+  host.ProcessMessages();
+  EXPECT_EQ(form->UploadState, 67);
+  Tick(2);
+  EXPECT_EQ(form->Label15.Caption(), "Software upload halted");
+}
+
 TEST_F(SoftwareUploadTest, AnEraseErrorIsShownAndTheEraseWaitGoesOn) {
   Ready(1);
   form->BtnStartRun.Click();

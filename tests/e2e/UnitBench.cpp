@@ -18,7 +18,14 @@ void UnitBench::SetUp() {
 }
 
 void UnitBench::Tick() {
-  link->Advance(50ms);
+  if (fineSteps) {
+    for (int step = 0; step < 50; ++step) {
+      link->Advance(1ms);
+      host.ProcessMessages();
+    }
+  } else {
+    link->Advance(50ms);
+  }
   ++ticks;
   auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(link->Now()).count();
   std::int64_t ms = 10LL * 3600 * 1000 + elapsed;

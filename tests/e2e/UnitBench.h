@@ -43,6 +43,9 @@ class UnitBench : public ::testing::Test {
   std::unique_ptr<TForm2> chooser;
   std::unique_ptr<TForm1> form;
   int ticks = 0;
+  // Set: each tick's 50 ms pass in steps of 1 ms with the messages handled after each, as a real
+  // loop handles a notification when it comes; clear: all at once, handled at the tick.
+  bool fineSteps = false;
 };
 
 

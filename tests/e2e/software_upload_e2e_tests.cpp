@@ -45,6 +45,30 @@ TEST_F(SoftwareUploadE2E, ALargeIntelHexImageIsVerifiedByTheRestartedUnit) {
   EXPECT_NE(log.find("[out]<0000/FCS?[cr]"), std::string::npos);
 }
 
+TEST_F(SoftwareUploadE2E, RequestsAnsweredAsTheyArriveKeepPaceWithTheLineAndSurviveNoiseBothWays) {
+  fineSteps = true;
+  auto data = PatternBytes(2000 * 128 - 40);
+  dir.Write("big.h86", IntelHexOf(0x10000, data));
+  PrepareSoftwareUpload("big.h86");
+  RunUpload(30000);
+  EXPECT_EQ(form->Label15.Caption(), "Checksums match, Upload successful");
+  EXPECT_TRUE(FlashEquals(FlashWith(0x10000, data)));
+  // The transfer took about the wire's time (2000 records of 39.5 ms), not one tick a record.
+  EXPECT_LT(ticks, 2000) << "one tick a record would take 2000 ticks for the transfer alone";
+
+  // 1% of the bytes hit both ways: records refused and sent again, garbled requests answered with
+  // the current record, and still the image, whole.
+  unit.Options().faults.fromUtility.noise = {0.01, 3};
+  unit.Options().faults.fromUnit.noise = {0.01, 4};
+  link->PowerOff();
+  form->BtnRepeatUpload.Click();
+  ASSERT_TRUE(TickUntil([&] { return form->UploadState == 0; }, 20));
+  RunUpload(60000);
+  EXPECT_EQ(form->Label15.Caption(), "Checksums match, Upload successful") << form->Label2.Caption();
+  EXPECT_TRUE(FlashEquals(FlashWith(0x10000, data)));
+  EXPECT_GT(unit.Counters().recordsRefused, 0u);
+}
+
 TEST_F(SoftwareUploadE2E, RepeatUploadAfterAHaltWritesTheImage) {
   unit.Options().faults.failAfterBlocks = 2;
   auto data = PatternBytes(10 * 128);
