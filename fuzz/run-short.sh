@@ -20,7 +20,7 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVXF_FUZZ=ON
 cmake --build "$build" -j2
 
 mkdir -p "$build/artifacts"
-for target in hex blockfile line; do
+for target in hex blockfile line capture; do
   found="$build/corpus/$target"
   mkdir -p "$found"
   echo "== fuzz-$target for ${seconds}s"
