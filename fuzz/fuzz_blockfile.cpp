@@ -2,22 +2,24 @@
 // whole record and the trailer must come back as they are in the file, and a trailer with fewer
 // than 4 bytes must come back as none. Converted as an image, the block file written must read
 // back as that image: ascending addresses, valid checksums, each non-erased block once, and the
-// trailer the sum of every byte.
+// trailer the sum of every byte, and nothing after it. Both files are held in memory, so a run
+// never waits for the disk.
+#include <algorithm>
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "image/ImageToBlocks.h"
 
 namespace {
 
 using namespace vxf;
 
-void ReadAsBlockFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+void ReadAsBlockFile(std::vector<std::uint8_t>& input, const std::uint8_t* data, std::size_t size) {
   BlockFile file;
-  file.Open(path);
+  file.Open(input);
   const std::int32_t count = file.CountRecords();
   VXF_FUZZ_CHECK(static_cast<std::size_t>(count) == size / BlockRecord::kSize);
   file.Rewind();
@@ -35,17 +37,19 @@ void ReadAsBlockFile(const std::string& path, const std::uint8_t* data, std::siz
 }
 
 // The image is as many blocks as the bytes need, a last partial one included, up to 64 KiB.
-void ConvertAsImage(const std::string& path, const std::uint8_t* data, std::size_t size) {
+void ConvertAsImage(std::vector<std::uint8_t>& input, const std::uint8_t* data, std::size_t size) {
   const std::uint32_t records = static_cast<std::uint32_t>((size + kImageBlockSize - 1) / kImageBlockSize);
   if (records > kFactoryImageRecords) return;
   std::vector<std::uint8_t> image(records * kImageBlockSize, 0xFF);
   std::copy(data, data + size, image.begin());
 
   ImageFile imageFile;
-  imageFile.OpenExisting(path, records);
+  imageFile.OpenExisting(input, records);
+  std::vector<std::uint8_t> output;
   BlockFile blocks;
-  blocks.Create(fuzz::ScratchFile("out.vxf"));
+  blocks.Create(output);
   const BlockFileSummary summary = ConvertImageToBlockFile(imageFile, blocks);
+  VXF_FUZZ_CHECK(output.size() == static_cast<std::size_t>(summary.BlockCount) * BlockRecord::kSize + kTrailerSize);
 
   std::uint32_t sum = 0;
   for (std::uint8_t byte : image) sum += byte;
@@ -72,16 +76,10 @@ void ConvertAsImage(const std::string& path, const std::uint8_t* data, std::size
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::MakeScratch();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = fuzz::ScratchFile("in.vxf");
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  ReadAsBlockFile(path, data, size);
-  ConvertAsImage(path, data, size);
+  std::vector<std::uint8_t> input(data, data + size);
+  ReadAsBlockFile(input, data, size);
+  ConvertAsImage(input, data, size);
+  VXF_FUZZ_CHECK(std::equal(input.begin(), input.end(), data, data + size));  // only ever read
   return 0;
 }

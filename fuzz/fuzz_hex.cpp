@@ -1,13 +1,16 @@
 // Any text as Intel HEX input. The first byte picks the size of the reader's buffer, so lines
 // end at every place relative to its refills; the lines must not depend on it. The text is then
 // converted into a factory-size image: a field that is not hexadecimal may stop it, but nothing
-// may write outside a buffer or place data beyond the highest address a record can reach.
+// may write outside a buffer or place data beyond the highest address a record can reach, and
+// unless it stops it takes every line up to an end record. The image is held in memory.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "FuzzScratch.h"
+#include "FuzzCheck.h"
 #include "forms/Errors.h"
+#include "image/HexLine.h"
 #include "image/HexToImage.h"
 
 namespace {
@@ -40,12 +43,23 @@ std::vector<std::string> AllLines(HexStreamLines& lines) {
   return all;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::MakeScratch();
-  return 0;
+// The record type character, or none on a line too short to have one.
+char TypeOf(const std::string& line) {
+  return line.size() < kHexRecordTypePosition ? '\0' : line[kHexRecordTypePosition - 1];
 }
+
+// A conversion that finishes has taken every line up to the first end record, or all of them,
+// and placed one data record for every type 0 line among them.
+void CheckSummary(const HexConversionSummary& summary, const std::vector<std::string>& all) {
+  const auto firstEnd = std::find_if(all.begin(), all.end(), [](const std::string& line) { return TypeOf(line) == '1'; });
+  VXF_FUZZ_CHECK(summary.EndRecordSeen == (firstEnd != all.end()));
+  const auto taken = summary.EndRecordSeen ? firstEnd + 1 : all.end();
+  VXF_FUZZ_CHECK(summary.Lines == static_cast<std::size_t>(taken - all.begin()));
+  const auto data = std::count_if(all.begin(), taken, [](const std::string& line) { return TypeOf(line) == '0'; });
+  VXF_FUZZ_CHECK(summary.DataRecords == static_cast<std::size_t>(data));
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -56,20 +70,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t smallOffset = 0, largeOffset = 0;
   HexStreamLines small = LinesOf(data, size, bufferSize, smallOffset);
   HexStreamLines large = LinesOf(data, size, 64 * 1024, largeOffset);
-  VXF_FUZZ_CHECK(AllLines(small) == AllLines(large));
+  const std::vector<std::string> all = AllLines(small);
+  VXF_FUZZ_CHECK(all == AllLines(large));
 
-  const std::string path = fuzz::ScratchFile("image.bin");
+  // Kept from run to run with room for the largest image, so that growing it costs no new memory.
+  static std::vector<std::uint8_t> bytes = [] {
+    std::vector<std::uint8_t> room;
+    room.reserve(kHighestReach);
+    return room;
+  }();
   ImageFile image;
-  CreateEmptyImage(image, path, false);
+  image.CreateErased(bytes, ImageRecordsFor(false));
   std::size_t offset = 0;
   HexStreamLines lines = LinesOf(data, size, bufferSize, offset);
   try {
-    ConvertHexToImage(lines, image);
+    const HexConversionSummary summary = ConvertHexToImage(lines, image);
+    CheckSummary(summary, all);
   } catch (const ConvertError&) {
     // A refused field is an answer, not a fault.
   }
   image.Close();
-  const std::uintmax_t imageSize = std::filesystem::file_size(path);
-  VXF_FUZZ_CHECK(imageSize >= 65536 && imageSize <= kHighestReach);
+  VXF_FUZZ_CHECK(bytes.size() >= 65536 && bytes.size() <= kHighestReach);
   return 0;
 }

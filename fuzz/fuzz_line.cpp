@@ -3,17 +3,13 @@
 // was received.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "serial/Exchange.h"
 
 namespace {
 constexpr std::string_view kKeys[] = {"READY", "ERASING", "ERASE", "BLOCK", "LO", "THANK YOU", "SWR=", "FCS", "", "\r"};
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view received(reinterpret_cast<const char*>(data + 1), std::min<std::size_t>(size - 1, 255));
   auto cut = vxf::ExtractLine(received, key, lineEnd);
   if (!cut) return 0;
-  Check(!key.empty());
-  Check(!cut->line.empty() && cut->line.back() == lineEnd);
-  Check(received.substr(0, cut->line.size()) == cut->line);
+  VXF_FUZZ_CHECK(!key.empty());
+  VXF_FUZZ_CHECK(!cut->line.empty() && cut->line.back() == lineEnd);
+  VXF_FUZZ_CHECK(received.substr(0, cut->line.size()) == cut->line);
   std::size_t keyAt = received.find(key);
-  Check(keyAt != std::string_view::npos && keyAt + key.size() <= cut->line.size());
-  Check(cut->line.size() - keyAt <= vxf::kLineWindow);
-  Check(cut->rest.size() <= vxf::kLineWindow);
-  Check(received.substr(cut->line.size(), cut->rest.size()) == cut->rest);
+  VXF_FUZZ_CHECK(keyAt != std::string_view::npos && keyAt + key.size() <= cut->line.size());
+  VXF_FUZZ_CHECK(cut->line.size() - keyAt <= vxf::kLineWindow);
+  VXF_FUZZ_CHECK(cut->rest.size() <= vxf::kLineWindow);
+  VXF_FUZZ_CHECK(received.substr(cut->line.size(), cut->rest.size()) == cut->rest);
   return 0;
 }

@@ -20,13 +20,15 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DVXF_FUZZ=ON
 cmake --build "$build" -j2
 
 mkdir -p "$build/artifacts"
-for target in hex blockfile line; do
+for target in hex blockfile line capture; do
   found="$build/corpus/$target"
   mkdir -p "$found"
   echo "== fuzz-$target for ${seconds}s"
   log="$build/$target.log"
   status=0
+  # Slow inputs get less time: fuzz-hex inputs that grow the image cost several times the others.
   "$build/fuzz-$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -entropic_scale_per_exec_time=1 \
     -artifact_prefix="$build/artifacts/$target-" "$found" "$here/corpus/$target" >"$log" 2>&1 || status=$?
   grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss_mb)" "$log" || true
   if [ "$status" -ne 0 ]; then

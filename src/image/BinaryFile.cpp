@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 
 #include "forms/Errors.h"
 
@@ -47,6 +50,25 @@ void WriteAll(std::size_t size, Step step) {
   }
 }
 
+// Reads and writes of bytes held in memory, with the results a file would give: reads come back
+// short at the end, writes past the end grow it with zero bytes in between.
+std::size_t ReadMemory(const std::vector<std::uint8_t>& memory, std::uint64_t offset, std::span<std::uint8_t> into) {
+  if (offset >= memory.size()) return 0;
+  std::size_t count = std::min<std::uint64_t>(into.size(), memory.size() - offset);
+  std::copy_n(memory.begin() + static_cast<std::ptrdiff_t>(offset), count, into.begin());
+  return count;
+}
+
+void WriteMemory(std::vector<std::uint8_t>& memory, bool readOnly, std::uint64_t offset,
+                 std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  if (readOnly) throw InOutError::FromErrno(EBADF);
+  if (offset > memory.max_size() - bytes.size()) throw InOutError::FromErrno(EFBIG);
+  std::size_t end = static_cast<std::size_t>(offset) + bytes.size();
+  if (end > memory.size()) memory.resize(end, 0x00);
+  std::copy(bytes.begin(), bytes.end(), memory.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
 }  // namespace
 
 BinaryFile::~BinaryFile() {
@@ -64,8 +86,20 @@ void BinaryFile::Open(const std::string& path, Mode mode) {
   descriptor_ = descriptor;
 }
 
+void BinaryFile::Open(std::vector<std::uint8_t>& bytes, Mode mode) {
+  if (IsOpen()) Close();
+  if (mode == Mode::Create) bytes.clear();
+  memory_ = &bytes;
+  memoryPosition_ = 0;
+  memoryReadOnly_ = mode == Mode::ReadOnly;
+}
+
 void BinaryFile::Close() {
   if (!IsOpen()) return;
+  if (memory_) {
+    memory_ = nullptr;
+    return;
+  }
   int descriptor = descriptor_;
   descriptor_ = -1;
   // A failed close may mean written data never reached the disk; it is reported, not retried
@@ -74,34 +108,55 @@ void BinaryFile::Close() {
 }
 
 std::uint64_t BinaryFile::Size() const {
+  if (memory_) return memory_->size();
   struct stat status {};
   if (::fstat(descriptor_, &status) != 0) ThrowLastError();
   return static_cast<std::uint64_t>(status.st_size);
 }
 
 void BinaryFile::Seek(std::uint64_t offset) {
+  if (memory_) {
+    // As lseek, which takes the offset as a signed one.
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) {
+      throw InOutError::FromErrno(EINVAL);
+    }
+    memoryPosition_ = offset;
+    return;
+  }
   if (::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0) ThrowLastError();
 }
 
 std::size_t BinaryFile::Read(std::span<std::uint8_t> into) {
+  if (memory_) {
+    std::size_t got = ReadMemory(*memory_, memoryPosition_, into);
+    memoryPosition_ += got;
+    return got;
+  }
   return ReadAll(into.size(), [&](std::size_t done) {
     return ::read(descriptor_, into.data() + done, into.size() - done);
   });
 }
 
 std::size_t BinaryFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
+  if (memory_) return ReadMemory(*memory_, offset, into);
   return ReadAll(into.size(), [&](std::size_t done) {
     return ::pread(descriptor_, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
   });
 }
 
 void BinaryFile::Write(std::span<const std::uint8_t> bytes) {
+  if (memory_) {
+    WriteMemory(*memory_, memoryReadOnly_, memoryPosition_, bytes);
+    memoryPosition_ += bytes.size();
+    return;
+  }
   WriteAll(bytes.size(), [&](std::size_t done) {
     return ::write(descriptor_, bytes.data() + done, bytes.size() - done);
   });
 }
 
 void BinaryFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (memory_) return WriteMemory(*memory_, memoryReadOnly_, offset, bytes);
   WriteAll(bytes.size(), [&](std::size_t done) {
     return ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
   });

@@ -3,12 +3,16 @@
 // at the end of the file (callers decide what that means); writes never do: a write that cannot
 // place every byte, a full disk among the causes, throws, so a truncated file is never taken
 // for a whole one.
+//
+// The same object can also stand for bytes held in memory instead of a file, so that the readers
+// and writers above it can be driven without touching the disk; it then behaves as the file would.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace vxf {
 
@@ -27,8 +31,12 @@ class BinaryFile {
 
   // A file that is still open is closed first.
   void Open(const std::string& path, Mode mode);
+  // The same over `bytes`, which stand for the file's contents until it is closed and must outlive
+  // that: Create empties them, reads and writes go to them, and writes to a ReadOnly one fail
+  // as they would on a file opened for reading.
+  void Open(std::vector<std::uint8_t>& bytes, Mode mode);
   void Close();
-  bool IsOpen() const { return descriptor_ >= 0; }
+  bool IsOpen() const { return descriptor_ >= 0 || memory_ != nullptr; }
 
   std::uint64_t Size() const;
   void Seek(std::uint64_t offset);
@@ -45,6 +53,10 @@ class BinaryFile {
 
  private:
   int descriptor_ = -1;
+  // Set while the object stands for bytes in memory, with the position and access of the file.
+  std::vector<std::uint8_t>* memory_ = nullptr;
+  std::uint64_t memoryPosition_ = 0;
+  bool memoryReadOnly_ = false;
 };
 
 }  // namespace vxf

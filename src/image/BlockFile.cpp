@@ -49,6 +49,16 @@ void BlockFile::Open(const std::string& path) {
   file_.Open(path, BinaryFile::Mode::ReadOnly);
 }
 
+void BlockFile::Create(std::vector<std::uint8_t>& bytes) {
+  Close();
+  file_.Open(bytes, BinaryFile::Mode::Create);
+}
+
+void BlockFile::Open(std::vector<std::uint8_t>& bytes) {
+  Close();
+  file_.Open(bytes, BinaryFile::Mode::ReadOnly);
+}
+
 void BlockFile::Close() {
   if (!IsOpen()) return;
   // The file is closed even when the last write fails; the first failure is the one reported.

@@ -59,6 +59,9 @@ class BlockFile {
   void Create(const std::string& path);
   // Opens an existing block file for reading; a file that is still open is closed first.
   void Open(const std::string& path);
+  // The same two over bytes held in memory instead of a file (see BinaryFile::Open).
+  void Create(std::vector<std::uint8_t>& bytes);
+  void Open(std::vector<std::uint8_t>& bytes);
   // Writes what is still pending, then closes.
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }

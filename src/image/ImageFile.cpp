@@ -11,6 +11,16 @@ namespace vxf {
 void ImageFile::CreateErased(const std::string& path, std::uint32_t imageRecords) {
   Close();
   file_.Open(path, BinaryFile::Mode::Create);
+  WriteErased(imageRecords);
+}
+
+void ImageFile::CreateErased(std::vector<std::uint8_t>& bytes, std::uint32_t imageRecords) {
+  Close();
+  file_.Open(bytes, BinaryFile::Mode::Create);
+  WriteErased(imageRecords);
+}
+
+void ImageFile::WriteErased(std::uint32_t imageRecords) {
   imageRecords_ = imageRecords;
   content_.assign(std::size_t{imageRecords} * kImageBlockSize, 0xFF);
   contentLoaded_ = true;
@@ -21,6 +31,16 @@ void ImageFile::CreateErased(const std::string& path, std::uint32_t imageRecords
 void ImageFile::OpenExisting(const std::string& path, std::uint32_t imageRecords) {
   Close();
   file_.Open(path, BinaryFile::Mode::ReadOnly);
+  TakeExisting(imageRecords);
+}
+
+void ImageFile::OpenExisting(std::vector<std::uint8_t>& bytes, std::uint32_t imageRecords) {
+  Close();
+  file_.Open(bytes, BinaryFile::Mode::ReadOnly);
+  TakeExisting(imageRecords);
+}
+
+void ImageFile::TakeExisting(std::uint32_t imageRecords) {
   if (file_.Size() > std::uint64_t{imageRecords} * kImageBlockSize) {
     file_.Close();
     std::uint64_t limit = std::uint64_t{imageRecords} * kImageBlockSize;

@@ -37,6 +37,9 @@ class ImageFile {
   // larger than that is refused with InOutError (EFBIG) rather than cut: bytes past the image
   // would never reach the unit.
   void OpenExisting(const std::string& path, std::uint32_t imageRecords);
+  // The same two over bytes held in memory instead of a file (see BinaryFile::Open).
+  void CreateErased(std::vector<std::uint8_t>& bytes, std::uint32_t imageRecords);
+  void OpenExisting(std::vector<std::uint8_t>& bytes, std::uint32_t imageRecords);
   // Writes placed bytes that have not reached the file yet, then closes it.
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
@@ -55,6 +58,9 @@ class ImageFile {
   std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> into);
 
  private:
+  // What CreateErased and OpenExisting do once the file is open.
+  void WriteErased(std::uint32_t imageRecords);
+  void TakeExisting(std::uint32_t imageRecords);
   void LoadContent();
 
   BinaryFile file_;

@@ -12,5 +12,7 @@ set(VXF_IMAGE_CONVERSION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ImageToBlocks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../forms/Errors.cpp)
 
-# The line extraction of the command and response exchange, also fuzzed on its own.
+# The line extraction of the command and response exchange and the tidying of capture log lines,
+# also fuzzed on their own.
 set(VXF_EXCHANGE_TEXT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../serial/ExchangeText.cpp)
+set(VXF_CAPTURE_TEXT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../serial/CaptureText.cpp)

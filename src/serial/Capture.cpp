@@ -12,21 +12,6 @@ namespace vxf {
 
 namespace {
 
-std::string Cut(std::string text) {
-  if (text.size() > ShortString::kCapacity) text.resize(ShortString::kCapacity);
-  return text;
-}
-
-std::string ReplaceFirst(std::string text, char raw, std::string_view visible, int times) {
-  for (int i = 0; i < times; ++i) {
-    std::size_t at = text.find(raw);
-    if (at == std::string::npos) break;
-    text.replace(at, 1, visible);
-    text = Cut(std::move(text));
-  }
-  return text;
-}
-
 std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
@@ -38,16 +23,6 @@ std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
 }
 
 }  // namespace
-
-std::string TidyCaptureText(std::string_view text) {
-  std::string s = Cut(std::string(text));
-  s = ReplaceFirst(std::move(s), '\n', "[lf]", 4);
-  s = ReplaceFirst(std::move(s), '\r', "[cr]", 6);
-  if (s.find("FAC=E ") != std::string::npos) return " Factory mode enabled";
-  if (s.find("FAC=D ") != std::string::npos) return " Factory mode disabled";
-  if (s.find("FAC=") != std::string::npos) return " Factory mode message accepted";
-  return s;
-}
 
 void TForm1::BtnCaptureFileClick() {
   ToggleCapture();
@@ -88,9 +63,9 @@ void TForm1::CloseCapture() {
 
 void TForm1::CaptureWrite(std::string_view Text, std::string_view Tag) {
   if (!CaptureOn) return;
-  std::string line = TidyCaptureText(Cut(std::string(Tag) + std::string(Text)));
+  std::string line = TidyCaptureText(CutCaptureText(std::string(Tag) + std::string(Text)));
   if (line.empty() || line == LastCaptureLine.view()) return;
-  std::string record = Cut(GetHost().LongTimeText(GetHost().Now()) + line) + "\r\n";
+  std::string record = CutCaptureText(GetHost().LongTimeText(GetHost().Now()) + line) + "\r\n";
   // Flushed line by line: the log is most wanted after something went wrong.
   if (std::fputs(record.c_str(), captureFile_) < 0 || std::fflush(captureFile_) != 0) {
     CaptureFailed(InOutError::FromErrno(errno ? errno : EIO).what());

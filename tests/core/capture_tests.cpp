@@ -27,6 +27,22 @@ TEST(TidyCaptureTextTest, MakesLineEndsVisibleAndNamesFactoryReplies) {
   for (const Case& c : cases) EXPECT_EQ(TidyCaptureText(c.text), c.tidy.substr(0, 255)) << c.text;
 }
 
+TEST(CutCaptureTextTest, KeepsAtMostWhatALineHolds) {
+  EXPECT_EQ(CutCaptureText(""), "");
+  EXPECT_EQ(CutCaptureText(std::string(255, 'a')), std::string(255, 'a'));
+  EXPECT_EQ(CutCaptureText(std::string(255, 'a') + "bc"), std::string(255, 'a'));
+  EXPECT_EQ(CutCaptureText(std::string("x\0y", 3)), std::string("x\0y", 3));
+}
+
+// Line ends past the cut are never counted among the ones made visible, and a reply word cut
+// off is no longer recognised.
+TEST(TidyCaptureTextTest, CutsBeforeEveryReplacement) {
+  const std::string full(253, 'x');
+  EXPECT_EQ(TidyCaptureText(full + "\n\n"), full + "[l");
+  EXPECT_EQ(TidyCaptureText(std::string(251, 'x') + "FAC=E "), " Factory mode message accepted");
+  EXPECT_EQ(TidyCaptureText(std::string(255, 'x') + "FAC=E "), std::string(255, 'x'));
+}
+
 class CaptureTest : public FormFixture {
  protected:
   void SetUp() override {
