@@ -153,6 +153,19 @@ TEST_F(CliProgramTest, AnUploadThroughTheSerialDriverToTheUnitOnATerminal) {
   EXPECT_NE(dir.Read("app/Capture.txt").find("[out]GO"), std::string::npos);
 }
 
+TEST_F(CliProgramTest, AnAdapterPulledOutThroughTheSerialDriverIsNamedAsTheCause) {
+  // The unit's terminal goes away after 5 blocks, as a USB adapter's device does when pulled.
+  BackgroundProgram unit(VXF_UNIT_PROGRAM, {"--link", dir.path() + "/unit", "--quiet", "--erase-ms", "100",
+                                            "--power-on-delay", "100", "--pull-adapter", "5"});
+  ASSERT_FALSE(unit.FirstLine().empty());
+  MapPorts("COM4=" + dir.path() + "/unit\n");
+  std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(12 * 128)));
+  ProgramRun run = Cli({"upload", "--port", "4", firmware, "--app-dir", App()});
+  EXPECT_EQ(run.exitCode, kExitJobFailed) << run.out << run.err;
+  EXPECT_EQ(LinesOf(run.out).back(), "COM4: failed: The serial adapter for Com 4 was disconnected") << run.out;
+  EXPECT_EQ(unit.Stop(), 0);
+}
+
 TEST_F(CliProgramTest, AFactoryJobThroughTheSerialDriverCopesWithTheUnitsPowerUpGlitch) {
   // A terminal carries no line-error flags, so the byte the unit's line says as it comes on
   // arrives as a plain byte, soon after the zero byte: it must not be taken for the chip's answer.
