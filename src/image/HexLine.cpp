@@ -13,7 +13,8 @@ std::uint32_t DataAddress(std::string_view line, const HexAddressDigits& digits)
   char field[5];
   std::size_t size = 0;
   if (digits.Segment) field[size++] = *digits.Segment;
-  for (char c : LineField(line, 4, 4)) field[size++] = c;
+  for (char c : LineField(line, 4, 4))
+    if (size < sizeof field) field[size++] = c;  // the field is at most 4 characters
   std::uint32_t address = HexFieldValue({field, size});
   if (digits.Linear == '1') address += kLinearOffset;
   return address;
