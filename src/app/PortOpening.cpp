@@ -118,12 +118,8 @@ bool TForm1::EnsurePortOpen() {
     RxText.clear();
     return true;
   }
-  std::string text = "Port did not open on Com " + std::to_string(Serial1.Port()) + " at " +
-                     std::to_string(Serial1.Baudrate()) + " baud";
-  FUpHist.Add(text);
-  (MainMode && RunBox.Visible() ? Label2 : Label12).SetCaption(text);
-  BtnBackToStart.Show();
-  if (MainMode && RunBox.Visible()) BtnRepeatUpload.Show();
+  StopWithWayBack("Port did not open on Com " + std::to_string(Serial1.Port()) + " at " +
+                  std::to_string(Serial1.Baudrate()) + " baud");
   std::string reason = Serial1.LastErrorText();
   if (!reason.empty()) GetHost().ShowMessage(reason, MessageKind::mtWarning);
   return false;

@@ -27,52 +27,6 @@ constexpr std::int16_t kQuietPollsForGarble = 10;
 bool Holds(const ShortString& text, std::string_view key) { return text.view().find(key) != std::string_view::npos; }
 }  // namespace
 
-namespace {
-// Whether a and b differ by at most one letter changed, lost or added.
-bool OneEditApart(std::string_view a, std::string_view b) {
-  if (a.size() > b.size()) std::swap(a, b);
-  if (b.size() - a.size() > 1) return false;
-  std::size_t i = 0;
-  while (i < a.size() && a[i] == b[i]) ++i;
-  if (a.size() == b.size()) return a.substr(i + (i < a.size())) == b.substr(i + (i < b.size()));
-  return a.substr(i) == b.substr(i + 1);
-}
-
-std::string_view TrimmedLine(std::string_view line) {
-  while (!line.empty() && (static_cast<unsigned char>(line.front()) < 0x21 || static_cast<unsigned char>(line.front()) > 0x7E))
-    line.remove_prefix(1);
-  while (!line.empty() && (static_cast<unsigned char>(line.back()) < 0x21 || static_cast<unsigned char>(line.back()) > 0x7E))
-    line.remove_suffix(1);
-  return line;
-}
-}  // namespace
-
-bool HoldsLineNear(std::string_view text, std::string_view word) {
-  // Only whole lines: a line still arriving may yet become the word itself.
-  for (std::size_t end = text.find('\r'); end != std::string_view::npos; end = text.find('\r')) {
-    std::string_view line = text.substr(0, end);
-    std::size_t start = line.find_last_of('\n');
-    if (start != std::string_view::npos) line.remove_prefix(start + 1);
-    if (OneEditApart(TrimmedLine(line), word)) return true;
-    text.remove_prefix(end + 1);
-  }
-  return false;
-}
-
-TransferReply ClassifyTransferReply(std::string_view text) {
-  // The line that holds the key is the last one of the text; what came before it is other lines.
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.remove_suffix(1);
-  std::size_t lineStart = text.find_last_of("\r\n");
-  if (lineStart != std::string_view::npos) text.remove_prefix(lineStart + 1);
-  // Noise before the line's first letter (a glitch, a stray byte) does not change what it says.
-  while (!text.empty() && (static_cast<unsigned char>(text.front()) < 0x21 || static_cast<unsigned char>(text.front()) > 0x7E))
-    text.remove_prefix(1);
-  if (text == "SEND BLOCK") return TransferReply::Send;
-  if (text == "RESEND BLOCK") return TransferReply::Resend;
-  if (text == "UPLOAD FAILED") return TransferReply::Failed;
-  return TransferReply::Garbled;
-}
-
 void TForm1::BtnStartRunClick() {
   // A port a disconnected adapter closed is opened again, if the adapter is back.
   if (!EnsurePortOpen()) return;

@@ -2,7 +2,6 @@
 // to the restarted unit at 9600 baud, the comparison, and the report with the upload time.
 #include <cctype>
 #include <cstdio>
-#include <optional>
 
 #include "app/Uflash.h"
 #include "upload/ElapsedTime.h"
@@ -17,15 +16,11 @@ constexpr std::int16_t kReleaseQueries = 20;
 // that differs from the file must be confirmed by a second one before a failure is reported.
 constexpr std::int16_t kChecksumQueries = 5;
 
-// The four characters after "Main" and its separator, when they are four hex digits: a reply
-// the line delivered whole. None for a reply noise has garbled.
-std::optional<std::string> WholeChecksumOf(std::string_view reply) {
-  std::size_t main = reply.find("Main");
-  if (main == std::string_view::npos || main + 9 > reply.size()) return std::nullopt;
-  std::string_view digits = reply.substr(main + 5, 4);
-  for (char c : digits)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-  return std::string(digits);
+bool IsFourHexDigits(std::string_view text) {
+  if (text.size() != 4) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
 }
 }  // namespace
 
@@ -97,19 +92,20 @@ void TForm1::CompleteTransfer() {
 
 void TForm1::CompareChecksums() {
   std::string_view reply = LastResponse.view();
+  std::size_t main = reply.find("Main");
+  std::size_t from = main == std::string_view::npos ? 4 : main + 5;
+  UnitChecksum = from < reply.size() ? reply.substr(from, 4) : std::string_view();
   if (ChecksumQueries < kChecksumQueries && FileChecksum) {
-    std::optional<std::string> whole = WholeChecksumOf(reply);
-    bool confirmed = whole && (*whole == *FileChecksum || PreviousUnitChecksum == *whole);
+    // A reply the line delivered whole names "Main" and four hex digits after its separator.
+    bool whole = main != std::string_view::npos && IsFourHexDigits(UnitChecksum.view());
+    bool confirmed = whole && (UnitChecksum == *FileChecksum || PreviousUnitChecksum == UnitChecksum.view());
     if (!confirmed) {
       if (CaptureOn && !whole) CaptureWrite("garbled line: " + LastResponse.str(), "[err]");
-      if (whole) PreviousUnitChecksum = *whole;
+      if (whole) PreviousUnitChecksum = UnitChecksum;
       UploadState = 79;
       return;
     }
   }
-  std::size_t main = reply.find("Main");
-  std::size_t from = main == std::string_view::npos ? 4 : main + 5;
-  UnitChecksum = from < reply.size() ? reply.substr(from, 4) : std::string_view();
   Label12.SetCaption("Unit memory checksum: " + UnitChecksum.str());
   if (!FileChecksum) {
     // A file cut short has no trailer: there is nothing to compare the unit's sum with.
