@@ -19,6 +19,7 @@ void TForm1::ReadMessage() {
 
 void TForm1::Serial1LineError(std::uint16_t errors) {
   if (CaptureOn) CaptureWrite(LineErrorText(errors), "[err]");
+  Warn(LineTrouble::LineError, LineErrorText(errors));
   if ((errors & CE_IOE) != 0) {
     AdapterGone = true;
   } else if ((errors & (CE_FRAME | CE_OVERRUN | CE_RXPARITY | CE_BREAK | CE_RXOVER)) != 0) {

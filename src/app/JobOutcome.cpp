@@ -30,6 +30,10 @@ void TForm1::SetProgress(std::int32_t done, std::int32_t total, std::string text
   if (OnProgress) OnProgress();
 }
 
+void TForm1::Warn(LineTrouble kind, std::string_view text, std::int32_t number) {
+  if (OnWarning) OnWarning(JobWarning{kind, std::string(text), number});
+}
+
 void TForm1::ShowResultLine(const std::string& text) {
   ResultLine = text;
   Label15.SetCaption(text);

@@ -35,4 +35,23 @@ struct JobProgress {
   std::string text;
 };
 
+// Something on the line that the job took in its stride: a line error, a reply the noise
+// garbled, a chip that answered with something else, or what the job sent again because of it.
+enum class LineTrouble {
+  LineError,            // the port reported a framing, overrun, parity or break error
+  GarbledReply,         // a reply that is not one of the unit's words
+  WrongIdentification,  // bytes where the chip's identification byte was awaited
+  RecordResent,         // a block record sent again (the unit asked, or its request was lost)
+  CommandRepeated,      // a command sent again ("GO", "UPLOAD DONE", "FCS?")
+  BootLineResent,       // a bootstrap line sent again after a bad acknowledgement
+};
+
+struct JobWarning {
+  LineTrouble kind = LineTrouble::LineError;
+  // What was received or sent again, in the words of the capture log.
+  std::string text;
+  // The record (RecordResent) or bootstrap line (BootLineResent) sent again; 0 otherwise.
+  std::int32_t number = 0;
+};
+
 }  // namespace vxf

@@ -102,6 +102,9 @@ class TForm1 : public TForm {
   std::function<void(std::int16_t from, std::int16_t to)> OnStep;
   // Called whenever Progress changes.
   std::function<void()> OnProgress;
+  // Called where the job meets trouble on the line and copes with it (the capture log's [err]
+  // lines, resends and repeated commands), whether or not the capture log is on.
+  std::function<void(const JobWarning& warning)> OnWarning;
   // A job (or its next part: a file chosen, Start Upload, Repeat Upload) begins: running, with
   // nothing sent and no result line.
   void BeginJob();
@@ -110,6 +113,7 @@ class TForm1 : public TForm {
   void SucceedJob(const std::string& verdict);
   void FailJob(const std::string& reason);
   void SetProgress(std::int32_t done, std::int32_t total, std::string text);
+  void Warn(LineTrouble kind, std::string_view text, std::int32_t number = 0);
   // The result line (Label15) of the run panel, as the job last wrote it; a stop's reason
   // begins with it ("Upload done...: Timed out waiting for Thank You").
   std::string ResultLine;

@@ -8,6 +8,8 @@
 #include "cli/PortsCommand.h"
 #include "cli/Runner.h"
 #include "cli/SoftwareJob.h"
+#include "cli/StationConfig.h"
+#include "cli/Summary.h"
 #include "cli/Usage.h"
 
 namespace fs = std::filesystem;
@@ -69,12 +71,24 @@ std::string Session::AppDirectoryFor(int port) const {
   return directory;
 }
 
+void Session::OpenReporting() {
+  // The station's file is read, and a line it does not understand refused, even when the command
+  // line names the record itself.
+  StationConfig station = ReadStationConfig(environment_.configDirectory);
+  std::string record = invocation_.record.empty() ? station.record : invocation_.record;
+  if (!record.empty()) record_ = std::make_unique<RecordFile>(record);
+  if (invocation_.json) {
+    console_.DiscardText();
+    events_.emplace(environment_.out);
+  }
+}
+
 void Session::MakeJobs() {
   bool simulated = invocation_.simulate;
-  context_.emplace(JobContext{loop_, simulated ? static_cast<JobClock&>(simulatedClock_) : systemClock_, console_,
-                              environment_.decimalSeparator, environment_.configDirectory,
-                              environment_.homeDirectory});
+  JobClock& clock = simulated ? static_cast<JobClock&>(simulatedClock_) : systemClock_;
   if (invocation_.command == Command::Convert) {
+    context_.emplace(JobContext{loop_, clock, console_, environment_.decimalSeparator, environment_.configDirectory,
+                                environment_.homeDirectory});
     JobSetup setup;
     setup.portKind = PortKind::Detached;
     setup.appDirectory = AppDirectoryFor(0);
@@ -84,6 +98,9 @@ void Session::MakeJobs() {
     return;
   }
   std::string file = invocation_.command == Command::Upload ? ExistingFile() : std::string();
+  OpenReporting();
+  context_.emplace(JobContext{loop_, clock, console_, environment_.decimalSeparator, environment_.configDirectory,
+                              environment_.homeDirectory, events_ ? &*events_ : nullptr, record_.get()});
   bool factory = invocation_.command == Command::Factory;
   auto preparation = std::make_shared<SharedPreparation>();
   std::map<std::string, int> flashOuts;  // file -> the port whose unit writes it
@@ -121,6 +138,10 @@ int Session::RunJobs() {
   settings.interrupted = environment_.interrupted;
   Runner runner(loop_, console_, invocation_.simulate ? &simulatedClock_ : nullptr, settings);
   int failed = runner.Run(jobs_);
+  if (jobs_.size() > 1)
+    for (const std::string& line : SummaryTable(jobs_)) console_.Line(line);
+  // A job whose line is missing from the record did not go as the station needs.
+  if (record_ && record_->Failed()) return kExitJobFailed;
   return failed > 0 ? kExitJobFailed : kExitSucceeded;
 }
 

@@ -51,6 +51,8 @@ class Session {
   std::string ExistingFile() const;
   std::string AppDirectoryFor(int port) const;
   void MakeJobs();
+  // The events for a controller and the job record, as the command line and the station ask.
+  void OpenReporting();
 
   const Invocation invocation_;
   const Environment& environment_;
@@ -58,6 +60,8 @@ class Session {
   PollLoop loop_;
   SystemJobClock systemClock_;
   SimulatedJobClock simulatedClock_;
+  std::optional<JsonEvents> events_;
+  std::unique_ptr<RecordFile> record_;
   std::optional<JobContext> context_;
   std::vector<std::unique_ptr<Job>> jobs_;
 };

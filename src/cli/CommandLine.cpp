@@ -56,6 +56,7 @@ std::uint16_t Rate(const std::string& text) {
 // What each command takes besides its own required parts.
 struct Given {
   bool port = false, baud = false, capture = false, appDirectory = false, simulate = false, sim = false, stall = false;
+  bool json = false, record = false;
 };
 
 void Check(const Invocation& invocation, const Given& given) {
@@ -76,6 +77,8 @@ void Check(const Invocation& invocation, const Given& given) {
       refuse(given.capture, "--capture");
       refuse(given.appDirectory, "--app-dir");
       refuse(given.stall, "--stall-timeout");
+      refuse(given.json, "--json");
+      refuse(given.record, "--record");
       refuseSimulation();
       if (!invocation.file.empty()) throw UsageError("ports takes no file ('" + invocation.file + "')");
       return;
@@ -83,6 +86,8 @@ void Check(const Invocation& invocation, const Given& given) {
       refuse(given.port, "--port");
       refuse(given.capture, "--capture");
       refuse(given.stall, "--stall-timeout");
+      refuse(given.json, "--json");
+      refuse(given.record, "--record");
       refuseSimulation();
       if (invocation.file.empty()) throw UsageError("convert needs the file to convert");
       return;
@@ -130,6 +135,12 @@ Invocation ParseCommandLine(const std::vector<std::string>& arguments) {
       invocation.stallSeconds = WholeNumber(argument, value());
       if (invocation.stallSeconds < 1) throw UsageError("--stall-timeout: give a number of seconds above 0");
       given.stall = true;
+    } else if (argument == "--json") {
+      invocation.json = given.json = true;
+    } else if (argument == "--record") {
+      invocation.record = value();
+      if (invocation.record.empty()) throw UsageError("--record needs a file");
+      given.record = true;
     } else if (argument == "--simulate") {
       invocation.simulate = given.simulate = true;
     } else if (auto sim = TakeSimArgument(arguments, at)) {

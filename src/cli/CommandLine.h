@@ -29,6 +29,8 @@ struct Invocation {
   int stallSeconds = 150;      // a unit silent this long during the transfer is given up
   bool simulate = false;
   std::vector<SimArgument> simArguments;
+  bool json = false;   // the jobs' events as JSON lines instead of the text
+  std::string record;  // the job record to append to; empty: the station's, if it sets one
 };
 
 // arguments excludes the program name. Throws UsageError.

@@ -39,6 +39,7 @@ Console::Console(std::ostream& out, std::ostream& err, bool terminal, int width)
     : out_(out), err_(err), terminal_(terminal), width_(width) {}
 
 void Console::Line(std::string_view text) {
+  if (discard_) return;
   EraseBars();
   out_ << text << '\n';
   DrawBars();
@@ -62,6 +63,7 @@ Console::Row& Console::RowOf(std::string_view label) {
 }
 
 void Console::Progress(std::string_view label, std::optional<double> done, std::string_view text) {
+  if (discard_) return;
   Row& row = RowOf(label);
   if (row.done != done || row.text != text) changed_ = true;
   row.done = done;
@@ -82,6 +84,23 @@ void Console::Refresh(bool force) {
   EraseBars();
   DrawBars();
   out_.flush();
+}
+
+void Console::Prompt(std::string_view text) {
+  if (!discard_) {
+    Line(text);
+    return;
+  }
+  err_ << text << '\n';
+  err_.flush();
+}
+
+void Console::DiscardText() {
+  EraseBars();
+  out_.flush();
+  rows_.clear();
+  terminal_ = false;
+  discard_ = true;
 }
 
 void Console::EraseBars() {

@@ -29,6 +29,12 @@ class Console {
   void Progress(std::string_view label, std::optional<double> done, std::string_view text);
   // Redraws the bars when some time has passed since the last drawing, or at once with force.
   void Refresh(bool force);
+  // Something the operator must do before the jobs go on: a line like the others, or on standard
+  // error while the text is discarded.
+  void Prompt(std::string_view text);
+  // From now on events, progress and results go nowhere: standard output carries something else
+  // (the jobs' events as JSON). Errors stay on standard error.
+  void DiscardText();
 
  private:
   struct Row {
@@ -44,6 +50,7 @@ class Console {
   std::ostream& out_;
   std::ostream& err_;
   bool terminal_;
+  bool discard_ = false;
   int width_;
   std::vector<Row> rows_;
   int barsDrawn_ = 0;

@@ -5,7 +5,10 @@
 namespace vxf::cli {
 
 FactoryJob::FactoryJob(JobContext& context, JobSetup setup, std::string label)
-    : Job(context, std::move(setup), std::move(label)) {}
+    : Job(context, std::move(setup), std::move(label)) {
+  Facts().kind = "factory";
+  Facts().image = form_.StandInImages ? "built-in flash code (stand-in)" : "built-in flash code";
+}
 
 void FactoryJob::Start() {
   if (!StartCapture()) return;
@@ -17,6 +20,7 @@ void FactoryJob::Start() {
 void FactoryJob::Proceed() {
   if (step_ != Step::AwaitingProceed) return;
   Press(form_.BtnGoOn);
+  Started(std::nullopt, {});
   step_ = Step::Running;
 }
 

@@ -9,6 +9,14 @@
 
 namespace vxf::cli {
 
+std::string AdapterName(std::string_view device) {
+  constexpr std::string_view kById = "/dev/serial/by-id/";
+  if (!device.starts_with(kById)) return {};
+  std::string_view name = device.substr(kById.size());
+  if (name.empty() || name.find('/') != std::string_view::npos) return {};
+  return std::string(name);
+}
+
 std::string JoinTexts(std::initializer_list<std::string_view> texts) {
   std::string joined;
   for (std::string_view text : texts) {
@@ -23,6 +31,7 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
     : context_(context),
       setup_(std::move(setup)),
       label_(std::move(label)),
+      report_(context.clock, context.console, context.events, context.record),
       host_(context.loop, context.clock, context.decimalSeparator),
       unit_(setup_.portKind == PortKind::Simulated ? std::make_unique<sim::Unit>(setup_.unitOptions) : nullptr),
       driver_(MakeDriver()),
@@ -30,6 +39,20 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
       form_(host_, *driver_, setup_.appDirectory) {
   host_.OnMessage = [this](std::string_view text, MessageKind kind) { OnMessage(text, kind); };
   form_.AttachChooser(chooser_);
+  form_.OnProgress = [this] {
+    report_.Progress(form_.Progress);
+    ProgressChanged();
+  };
+  form_.OnWarning = [this](const JobWarning& warning) { report_.Warning(warning); };
+  JobFacts& facts = report_.Facts();
+  facts.port = label_;
+  facts.baud = setup_.baud;
+  if (setup_.portKind == PortKind::Simulated) {
+    facts.device = "simulated";
+  } else if (setup_.portKind == PortKind::Real) {
+    facts.device = PortMap(context_.configDirectory).DevicePath(setup_.port);
+    facts.adapter = AdapterName(facts.device);
+  }
   // The window stops a transfer whose unit has been silent for SilentWaitLimit waits of 50 s.
   constexpr int kSilentWaitSeconds = 50;
   form_.SilentWaitLimit = static_cast<std::int16_t>(
@@ -124,6 +147,7 @@ void Job::Succeed(const std::string& verdict) {
   }
   outcome_ = Outcome::Succeeded;
   verdict_ = verdict;
+  Report();
   ShowProgress(1.0, "succeeded: " + verdict);
   context_.console.Line(label_ + ": succeeded: " + verdict);
 }
@@ -132,6 +156,7 @@ void Job::Fail(const std::string& reason) {
   if (outcome_ != Outcome::Running) return;
   outcome_ = Outcome::Failed;
   verdict_ = reason;
+  Report();
   ShowProgress(std::nullopt, "failed: " + reason);
   context_.console.Line(label_ + ": failed: " + reason);
   // One line on standard error for each thing that went wrong: a box already said this one.
@@ -139,6 +164,26 @@ void Job::Fail(const std::string& reason) {
     context_.console.Error(label_ + ": " + reason);
   // What the unit holds after a failed job is what is worth looking at.
   if (std::string problem = SaveSimulatedFlash(); !problem.empty()) context_.console.Error(label_ + ": " + problem);
+}
+
+void Job::Started(std::optional<int> blocks, const std::string& imageChecksum) {
+  // The rate the port was opened at: the factory job's bootstrap runs at its own.
+  if (form_.UploadBaud != 0) Facts().baud = form_.UploadBaud;
+  report_.Started(blocks, imageChecksum);
+}
+
+void Job::Report() {
+  // A factory job counts its flash code's records only once the bootstrap is in.
+  JobFacts& facts = report_.Facts();
+  if (!facts.blocks && form_.BlockCount > 0) facts.blocks = form_.BlockCount;
+  if (facts.imageChecksum.empty()) facts.imageChecksum = form_.ImageChecksumText.str();
+  if (form_.UploadBaud != 0) facts.baud = form_.UploadBaud;
+  JobVerdict verdict;
+  verdict.succeeded = outcome_ == Outcome::Succeeded;
+  verdict.reason = verdict_;
+  verdict.unitChecksum = form_.Outcome.unitChecksum;
+  verdict.fileChecksum = form_.FileChecksum;
+  report_.Finished(verdict);
 }
 
 }  // namespace vxf::cli

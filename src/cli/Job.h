@@ -15,6 +15,7 @@
 #include "cli/CaptionWatch.h"
 #include "cli/Console.h"
 #include "cli/JobHost.h"
+#include "cli/JobReport.h"
 #include "platform/PollLoop.h"
 #include "sim/Unit.h"
 #include "sim/UnitOptions.h"
@@ -30,6 +31,8 @@ struct JobContext {
   char decimalSeparator = '.';
   std::string configDirectory;  // the port map and the chooser's memory; ends with '/'
   std::string homeDirectory;    // where the chooser opens while it remembers no directory
+  JsonEvents* events = nullptr;  // the jobs' events for a controller; null: none asked for
+  RecordFile* record = nullptr;  // the job record; null: none kept
 };
 
 // What stands behind the job's COM port.
@@ -64,6 +67,8 @@ class Job {
   void Tick();
   Outcome State() const { return outcome_; }
   const std::string& Verdict() const { return verdict_; }
+  // How long the job took (so far), by the job's clock.
+  double Seconds() const { return report_.Seconds(); }
   // A job that waits for the operator to say the unit is ready (the factory job's Proceed).
   virtual bool AwaitingProceed() const { return false; }
   virtual void Proceed() {}
@@ -79,6 +84,11 @@ class Job {
 
   // Looks at the window after each tick and clicks what comes next.
   virtual void Operate() = 0;
+  // The window's progress changed (a record sent, a phase begun).
+  virtual void ProgressChanged() {}
+  // The job begins to work the unit, with the image's block count and checksum where known.
+  void Started(std::optional<int> blocks, const std::string& imageChecksum);
+  JobFacts& Facts() { return report_.Facts(); }
   void Press(TButton& button) { button.Click(); }
   // Enables the capture log when asked; false (and the job failed) when it could not be opened.
   bool StartCapture();
@@ -110,10 +120,13 @@ class Job {
   std::unique_ptr<CommDriver> MakeDriver();
   // Writes the simulated unit's flash where the setup says, once; why it could not, or empty.
   std::string SaveSimulatedFlash();
+  // The verdict and the record line of a job that has just ended.
+  void Report();
 
   // Made in this order and undone in reverse: the window closes its port before the driver goes,
   // and the driver before the unit it is a line to.
   std::string label_;
+  JobReport report_;
   JobHost host_;
   std::unique_ptr<sim::Unit> unit_;
   sim::VirtualLink* link_ = nullptr;  // set while the driver is made
@@ -132,6 +145,10 @@ class Job {
   std::vector<std::string> errorsTold_;
   std::string lastEvent_;
 };
+
+// The name of a device under /dev/serial/by-id/ (which names a USB adapter by its maker, model
+// and serial number); empty for any other path.
+std::string AdapterName(std::string_view device);
 
 // "a: b" of the texts that are not empty.
 std::string JoinTexts(std::initializer_list<std::string_view> texts);

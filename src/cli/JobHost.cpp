@@ -10,6 +10,10 @@ namespace vxf::cli {
 
 TimeOfDay SystemJobClock::Now() { return SystemClock::Now(); }
 
+std::chrono::milliseconds SystemJobClock::Monotonic() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 SimulatedJobClock::SimulatedJobClock() : start_(SystemClock::Now()) {}
 
 TimeOfDay SimulatedJobClock::Now() {

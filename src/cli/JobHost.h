@@ -18,11 +18,15 @@ class JobClock {
  public:
   virtual ~JobClock() = default;
   virtual TimeOfDay Now() = 0;
+  // A time that only moves forward, for how long a job took (the time of day starts again at
+  // midnight).
+  virtual std::chrono::milliseconds Monotonic() = 0;
 };
 
 class SystemJobClock final : public JobClock {
  public:
   TimeOfDay Now() override;
+  std::chrono::milliseconds Monotonic() override;
 };
 
 // Starts at the time of day it is made and moves only when told, with the simulated units.
@@ -33,6 +37,7 @@ class SimulatedJobClock final : public JobClock {
   void Advance(std::chrono::milliseconds step) { elapsed_ += step; }
   std::chrono::milliseconds Elapsed() const { return elapsed_; }
   TimeOfDay Now() override;
+  std::chrono::milliseconds Monotonic() override { return elapsed_; }
 
  private:
   TimeOfDay start_;

@@ -73,7 +73,7 @@ void Runner::HandleProceed(const std::vector<std::unique_ptr<Job>>& jobs) {
     });
     if (stillOpening || prompted_) return;
     prompted_ = true;
-    console_.Line("Fit the jumpers and switch the unit on as said above, then press Enter");
+    console_.Prompt("Fit the jumpers and switch the unit on as said above, then press Enter");
     loop_.WatchReadable(settings_.input, [this] {
       char line[256];
       [[maybe_unused]] ssize_t ignored = ::read(settings_.input, line, sizeof line);  // Enter, or the end of input

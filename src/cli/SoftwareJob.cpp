@@ -30,12 +30,15 @@ SoftwareJob::SoftwareJob(JobContext& context, JobSetup setup, Kind kind, std::st
                          std::shared_ptr<SharedPreparation> preparation)
     : Job(context, std::move(setup), std::move(label)), kind_(kind), preparation_(std::move(preparation)) {
   HostOfJob().OnShowModal = [this](TForm& form) { return AnswerChooser(form); };
-  // Records go out as the unit asks for them, several in one tick of the window's timer: each is
-  // shown as it goes, so that a log gets the line of each tenth with its own record's number.
-  form_.OnProgress = [this] {
-    if (step_ == Step::Uploading && form_.UploadState != 0 && !form_.Progress.text.empty()) ShowUploadProgress();
-  };
   if (kind_ == Kind::ConvertOnly) TellOnlyTheOutcome();
+  Facts().kind = "upload";
+  Facts().image = setup_.file;
+}
+
+// Records go out as the unit asks for them, several in one tick of the window's timer: each is
+// shown as it goes, so that a log gets the line of each tenth with its own record's number.
+void SoftwareJob::ProgressChanged() {
+  if (step_ == Step::Uploading && form_.UploadState != 0 && !form_.Progress.text.empty()) ShowUploadProgress();
 }
 
 void SoftwareJob::Start() {
@@ -130,6 +133,7 @@ void SoftwareJob::Prepared(bool ready, const std::string& reason) {
     std::string blockFile = form_.BlockFileName.str();
     if (blockFile.empty() || blockFile.front() != '/') blockFile = form_.CurrentDirectory + "/" + blockFile;
     preparation_->blockFile = blockFile;
+    preparation_->imageChecksum = form_.ImageChecksumText.str();
   }
   if (!ready) Fail(reason);
 }
@@ -148,6 +152,8 @@ void SoftwareJob::ReportPrepared() {
 
 void SoftwareJob::StartUpload() {
   Press(form_.BtnStartRun);
+  std::string checksum = form_.ImageChecksumText.str();
+  Started(form_.BlockCount, checksum.empty() ? preparation_->imageChecksum : checksum);
   // The window's "power up" caption becomes the prompt below.
   watch_.Skip(form_.Label2);
   Event(setup_.portKind == PortKind::Simulated ? "Switch the unit on now (the simulated unit switches itself on)"

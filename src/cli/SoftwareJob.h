@@ -21,6 +21,7 @@ struct SharedPreparation {
   State state = State::NotBegun;
   std::string preparedBy;
   std::string blockFile;  // Ready: what the others choose
+  std::string imageChecksum;  // Ready: the image's, which a block file chosen as it is does not tell
   std::string reason;     // Failed
 };
 
@@ -37,6 +38,7 @@ class SoftwareJob final : public Job {
   enum class Step { OpeningPort, Preparing, Uploading };
 
   void Operate() override;
+  void ProgressChanged() override;
   int AnswerChooser(TForm& form);
   void ChooseFileWhenPrepared();
   void ChooseFile(const std::string& file);

@@ -101,6 +101,7 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
         bool cameWithLineError = LineErrorsSeen != LineErrorsBefore;
         if (WrongIdentification.empty() && !cameWithLineError) WrongIdentification = RxText;
         if (CaptureOn) CaptureWrite("no identification: " + RxText.str(), "[err]");
+        Warn(LineTrouble::WrongIdentification, RxText.view());
         RxText.clear();
       }
       LineErrorsBefore = LineErrorsSeen;
@@ -227,6 +228,7 @@ void TForm1::RunBootLineLoop() {
     StopFactoryJob("Problem - got bad checksum 5 times, bad cable?");
   } else {
     SendHex(LineHex);
+    Warn(LineTrouble::BootLineResent, LineHex.view(), LineNumber);
   }
 }
 

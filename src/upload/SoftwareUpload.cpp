@@ -104,6 +104,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         if (CaptureOn) CaptureWrite(RxText, "[in]");
         ++GoRepeats;
         SendCommand("", "GO", false);
+        Warn(LineTrouble::CommandRepeated, "GO");
         PollCount = 0;
       } else if (UploadState == 55 && ErasePassedUnseen()) {
         // The "ERASING..." line was garbled, but the unit's next words show the erase began.
@@ -150,6 +151,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       } else {
         // A line the noise has garbled is no verdict: the wait goes on to its limit.
         if (CaptureOn) CaptureWrite("garbled line: " + LastResponse.str(), "[err]");
+        Warn(LineTrouble::GarbledReply, LastResponse.view());
         UploadState = 57;
       }
       return true;
@@ -188,6 +190,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         JudgeTransferReply();
       } else if (ReplyLiesGarbled()) {
         if (CaptureOn) CaptureWrite("garbled line: " + RxText.str(), "[err]");
+        Warn(LineTrouble::GarbledReply, RxText.view());
         UploadState = 999;
       }
       return true;
@@ -210,11 +213,13 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         if (asksForARecord && UploadDoneCount < kUploadDoneTries) {
           // A request for a record instead of thanks: the command was garbled on its way.
           if (CaptureOn) CaptureWrite(request->line, "[in]");
+          Warn(LineTrouble::CommandRepeated, "UPLOAD DONE");
           UploadState = 73;
         } else if (!asksForARecord && MainMode && ReplyLiesGarbled()) {
           // An answer the noise has garbled is no verdict, but the restarted unit can be asked:
           // its checksum says whether it took the image, whatever the image's size.
           if (CaptureOn) CaptureWrite("garbled line: " + RxText.str(), "[err]");
+          Warn(LineTrouble::GarbledReply, RxText.view());
           ThanksGarbled = true;
           UploadState = 75;
         }
@@ -241,6 +246,7 @@ void TForm1::JudgeTransferReply() {
       SilentWaits = 0;
       UnansweredResends = 0;
       SendCurrentRecord();
+      Warn(LineTrouble::RecordResent, LastResponse.view(), BlockIndex);
       PollCount = 0;
       UploadState = 67;
       return;
@@ -263,6 +269,7 @@ void TForm1::JudgeTransferReply() {
       return;
     case TransferReply::Garbled:
       if (CaptureOn) CaptureWrite("garbled line: " + LastResponse.str(), "[err]");
+      Warn(LineTrouble::GarbledReply, LastResponse.view());
       UploadState = 999;
       return;
   }
@@ -302,6 +309,7 @@ void TForm1::ResendAfterNoRequest() {
   RxText.clear();
   if (CaptureOn) CaptureWrite("resend", "[out]");
   SendCurrentRecord();
+  Warn(LineTrouble::RecordResent, "resend", BlockIndex);
   PollCount = 0;
   UploadState = 67;
 }

@@ -57,7 +57,10 @@ bool TForm1::RunVerificationStep(std::int16_t state) {
     case 80:
       WaitText = "waiting for FCS";
       LastResponse = GetLineLF("FCS", 99, 81);
-      if (UploadState == 99 && ChecksumQueries < kChecksumQueries) UploadState = 79;
+      if (UploadState == 99 && ChecksumQueries < kChecksumQueries) {
+        Warn(LineTrouble::CommandRepeated, "FCS?");
+        UploadState = 79;
+      }
       return true;
     case 81:
       CompareChecksums();
@@ -104,7 +107,9 @@ void TForm1::CompareChecksums() {
     bool confirmed = whole && (UnitChecksum == *FileChecksum || PreviousUnitChecksum == UnitChecksum.view());
     if (!confirmed) {
       if (CaptureOn && !whole) CaptureWrite("garbled line: " + LastResponse.str(), "[err]");
+      if (!whole) Warn(LineTrouble::GarbledReply, LastResponse.view());
       if (whole) PreviousUnitChecksum = UnitChecksum;
+      Warn(LineTrouble::CommandRepeated, "FCS?");
       UploadState = 79;
       return;
     }
