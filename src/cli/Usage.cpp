@@ -34,6 +34,12 @@ Options:
   --stall-timeout S   stop an upload whose unit stays silent during the transfer for about S
                       seconds (default 150, as the window does): the record goes again after
                       each 50 s of silence, and the job stops with "The unit stopped answering"
+  --json              tell each job's events as JSON lines on standard output instead of the
+                      text (upload, factory): started, phase, progress, warning, resend and
+                      verdict; see the README for their keys
+  --record FILE       append a line for each job to FILE (upload, factory): CSV with a header
+                      when the file is new, JSON lines when its name ends in .jsonl; without it,
+                      the record= line of vxfflash-cli.conf in the config directory, if any
   --simulate          attach a simulated unit to each port instead of the real one; it runs in
                       simulated time, as fast as the computer allows, and switches itself on
                       when the job begins, as an operator would
@@ -59,7 +65,8 @@ Options:
 Output:
   Each job's lines begin with its port ("COM1: ..."); its last line is "COM1: succeeded: ..."
   or "COM1: failed: ...". On a terminal every job also has a progress bar; otherwise progress
-  is a line at each tenth of the upload.
+  is a line at each tenth of the upload. With several ports the output ends with a table of
+  the ports, their results, how many seconds each job took and why it ended.
 
 Exit status:
   0  every job succeeded: the unit took the image and, where the restarted unit was asked for
@@ -68,7 +75,8 @@ Exit status:
   1  a job failed (with several ports: at least one did): the port did not open, the file could
      not be prepared, the unit did not take the image, or its checksum differs
   2  the command line is wrong: an unknown command or option, a missing or bad value, a file
-     that does not exist
+     that does not exist; or vxfflash-cli.conf holds a line it does not understand
+  A job's line that cannot be added to the record makes the status 1 as well.
 )";
 }
 
