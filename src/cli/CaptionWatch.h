@@ -1,6 +1,6 @@
 // The window's status texts as an operator reads them, turned into event lines: a label's caption
 // when it changes while the label is showing, each new line of a history memo. Instructions to
-// click a button ("Click on <Start Upload> button") are left out, since here the program clicks,
+// click a button (a button's name in angle brackets) are left out, since here the program clicks,
 // and so are the progress texts (each block and line sent), which the progress bar shows.
 #pragma once
 
