@@ -85,7 +85,8 @@ void JobReport::Finished(JobVerdict verdict) {
   entry.version = ProgramVersion();
   std::string problem = record_->Append(entry);
   if (!problem.empty())
-    console_.Error(facts_.port + ": the job's line could not be added to the record " + record_->Path() + ": " + problem);
+    console_.Error(facts_.port + ": the job's line could not be added to the record " + record_->Path() + ": " +
+                   problem);
 }
 
 double JobReport::Seconds() const {

@@ -120,7 +120,8 @@ TEST_F(CliJsonTest, ASuccessfulAndAFailingUploadAreToldEventByEventWithTheVerdic
       EXPECT_EQ(verdict.at("unit_checksum"), imageChecksum);
       EXPECT_EQ(verdict.at("file_checksum"), imageChecksum);
       // The transfer's progress ends with its last record.
-      auto last = std::find_if(events.rbegin(), events.rend(), [](const Json& e) { return e.at("event") == "progress"; });
+      auto last =
+          std::find_if(events.rbegin(), events.rend(), [](const Json& e) { return e.at("event") == "progress"; });
       ASSERT_NE(last, events.rend());
       EXPECT_EQ(last->at("done"), c.blocks);
       EXPECT_EQ(last->at("total"), c.blocks);
