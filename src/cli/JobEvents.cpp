@@ -75,7 +75,10 @@ void JsonEvents::Warning(std::string_view port, const JobWarning& warning) {
   bool resend = IsResend(warning.kind);
   Json event = Event(resend ? "resend" : "warning", port);
   event["kind"] = KindName(warning.kind);
-  event["text"] = warning.text;
+  // A reply's line end is no part of what it said.
+  std::string_view text = warning.text;
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  event["text"] = text;
   if (resend) event["number"] = warning.number > 0 ? Json(warning.number) : Json(nullptr);
   Write(event);
 }

@@ -43,7 +43,10 @@ void JobReport::Started(std::optional<int> blocks, const std::string& imageCheck
 
 void JobReport::Progress(const JobProgress& progress) {
   if (!started_ || finished_ || !events_) return;
-  if (progress.phase != phase_ && Followed(progress.phase)) {
+  // A factory job's flash code ends with the unit's thanks: it passes the state that begins a
+  // software upload's restart on the way to its report, but nothing restarts.
+  bool restartOfFactoryJob = facts_.kind == "factory" && progress.phase == JobPhase::Restart;
+  if (progress.phase != phase_ && Followed(progress.phase) && !restartOfFactoryJob) {
     phase_ = progress.phase;
     lastProgressAt_.reset();
     events_->Phase(facts_.port, phase_);

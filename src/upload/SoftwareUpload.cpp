@@ -246,7 +246,7 @@ void TForm1::JudgeTransferReply() {
       SilentWaits = 0;
       UnansweredResends = 0;
       SendCurrentRecord();
-      Warn(LineTrouble::RecordResent, LastResponse.view(), BlockIndex);
+      Warn(LineTrouble::RecordResent, "RESEND BLOCK", BlockIndex);
       PollCount = 0;
       UploadState = 67;
       return;

@@ -155,6 +155,7 @@ TEST_F(CliJsonTest, TroubleOnTheLineIsToldAsWarningsAndResends) {
   for (const Json& event : events) {
     if (event.at("event") != "resend" || event.at("kind") != "block") continue;
     ++resentBlocks;
+    EXPECT_TRUE(event.at("text") == "RESEND BLOCK" || event.at("text") == "resend") << event;
     int number = event.at("number");
     EXPECT_GE(number, 1);
     EXPECT_LE(number, 300);
@@ -172,9 +173,7 @@ TEST_F(CliJsonTest, AFactoryJobAndSeveralUnitsEachTellTheirOwnEvents) {
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(own.front().at("kind"), "factory");
     EXPECT_EQ(own.front().at("baud"), 19200);
-    // The flash code's thanks pass through the state that begins a software upload's restart.
-    EXPECT_EQ(Phases(own),
-              (std::vector<std::string>{"bootstrap", "flash code", "handshake", "erase", "transfer", "restart"}));
+    EXPECT_EQ(Phases(own), (std::vector<std::string>{"bootstrap", "flash code", "handshake", "erase", "transfer"}));
     EXPECT_EQ(own.back().at("result"), "succeeded");
   }
   // Nothing but events: no text lines, and no summary table.
