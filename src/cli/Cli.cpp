@@ -9,6 +9,7 @@
 #include "cli/Runner.h"
 #include "cli/SoftwareJob.h"
 #include "cli/Usage.h"
+#include "generated/Version.h"
 
 namespace fs = std::filesystem;
 
@@ -42,8 +43,11 @@ int Session::Run() {
     case Command::Help:
       environment_.out << UsageText();
       return kExitSucceeded;
+    case Command::Version:
+      environment_.out << "vxfflash-cli " VXF_VERSION "\n";
+      return kExitSucceeded;
     case Command::Ports:
-      ListPorts(console_, environment_.configDirectory);
+      ListPorts(console_, environment_.configDirectory, environment_.deviceRoot);
       return kExitSucceeded;
     default:
       return RunJobs();

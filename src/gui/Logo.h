@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 class QPainter;
@@ -13,5 +14,9 @@ inline constexpr QSize kLogoSize(361, 87);
 
 // Draws the logo at its design size with its top-left corner at `origin`.
 void PaintLogo(QPainter& painter, QPoint origin);
+
+// Draws the logo's emblem (the shapes of gui/Emblem.h) filling the square `box`; the icons are
+// drawn with it too.
+void PaintEmblem(QPainter& painter, const QRectF& box);
 
 }  // namespace vxf::gui
