@@ -9,12 +9,13 @@ set(CPACK_PACKAGE_VENDOR "Velmora Communications Ltd")
 set(CPACK_PACKAGE_CONTACT "vxfflash developers <vxfflash@velmora.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "firmware upload utility for Velmora flash-upload units")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Writes new firmware into the flash memory of a Velmora unit (modem, switch) through a serial\n"
-    "port: a Software Upload of a block file, a binary image or an Intel HEX file into the unit's\n"
-    "boot loader, or a Factory Bootstrap Upload through the processor's bootstrap loader.\n"
-    "The package holds the window (vxfflash), the same jobs for scripts and production lines\n"
-    "(vxfflash-cli) and a simulated unit on a pseudo-terminal (vxfflash-unit) for trying a job\n"
-    "without hardware.")
+    "Writes new firmware into the flash memory of a Velmora unit (modem, switch)\n"
+    "through a serial port: a Software Upload of a block file, a binary image or an\n"
+    "Intel HEX file into the unit's boot loader, or a Factory Bootstrap Upload\n"
+    "through the processor's bootstrap loader.\n"
+    "The package holds the window (vxfflash), the same jobs for scripts and\n"
+    "production lines (vxfflash-cli) and a simulated unit on a pseudo-terminal\n"
+    "(vxfflash-unit) for trying a job without hardware.")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
