@@ -23,7 +23,8 @@ void ListUnmappedAdapters(Console& console, const PortMap& portMap, const PortMa
   for (SerialAdapter& adapter : FindSerialAdapters(deviceRoot))
     if (!mapped.contains(adapter.device)) adapters.push_back(std::move(adapter));
   if (adapters.empty()) {
-    console.Line("Serial adapters that no COM port maps: none (looked in /dev/serial/by-id, /dev/ttyUSB*, /dev/ttyACM*)");
+    console.Line("Serial adapters that no COM port maps: none (looked in /dev/serial/by-id, /dev/ttyUSB*, "
+                 "/dev/ttyACM*)");
     return;
   }
   std::vector<int> freePorts;

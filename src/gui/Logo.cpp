@@ -5,6 +5,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <span>
 
 #include "gui/Emblem.h"
@@ -44,6 +45,21 @@ void PaintEmblem(QPainter& painter, const QRectF& box) {
   painter.setBrush(ColourOf(kEmblemBoltFill));
   painter.setPen(QPen(ColourOf(kEmblemNavy), kEmblemBoltOutline * box.width()));
   painter.drawPath(PathOf(kEmblemBolt, box));
+}
+
+QIcon EmblemIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128}) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double margin = kIconMargin * size;
+    PaintEmblem(painter, QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
+    painter.end();
+    icon.addPixmap(picture);
+  }
+  return icon;
 }
 
 namespace {

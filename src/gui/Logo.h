@@ -1,6 +1,7 @@
 // The maker's logo, drawn here: an emblem and the name "VELMORA" with its line beneath.
 #pragma once
 
+#include <QIcon>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -18,5 +19,7 @@ void PaintLogo(QPainter& painter, QPoint origin);
 // Draws the logo's emblem (the shapes of gui/Emblem.h) filling the square `box`; the icons are
 // drawn with it too.
 void PaintEmblem(QPainter& painter, const QRectF& box);
+// The emblem as the window's icon, drawn at the usual icon sizes with the icon files' margin.
+QIcon EmblemIcon();
 
 }  // namespace vxf::gui

@@ -11,6 +11,7 @@
 #include "app/chooser/Chfile1.h"
 #include "generated/Version.h"
 #include "gui/FormWindow.h"
+#include "gui/Logo.h"
 #include "gui/QtDescriptorWatcher.h"
 #include "gui/QtHost.h"
 #include "platform/Paths.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
   // The title names the message boxes (QtHost). It is not made the display name, which the
   // window system would append to the main window's own caption.
   QApplication::setApplicationName(QStringLiteral("vxfflash"));
+  // The desktop entry the window belongs to, and its icon in the task bar.
+  QGuiApplication::setDesktopFileName(QStringLiteral("vxfflash"));
+  QApplication::setWindowIcon(vxf::gui::EmblemIcon());
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(13);
   QApplication::setFont(font);

@@ -50,7 +50,8 @@ TEST_F(CliPortsTest, AdaptersNoPortMapsAreNamedByTheirStableNamesWithTheLineToAd
 TEST_F(CliPortsTest, WithEveryComPortMappedTheLineIsOneToPutInPlaceOfAnother) {
   vxf::testing::BuildFakeDeviceTree(environment.deviceRoot);
   std::string map;
-  for (int port = 1; port <= 9; ++port) map += "COM" + std::to_string(port) + "=/dev/ttyS" + std::to_string(port) + "\n";
+  for (int port = 1; port <= 9; ++port)
+    map += "COM" + std::to_string(port) + "=/dev/ttyS" + std::to_string(port) + "\n";
   MapPorts(map);
   std::vector<std::string> lines = AdapterLines();
   ASSERT_EQ(lines.size(), 9u);

@@ -1,5 +1,5 @@
 // The utility's icon: the SVG file draws the emblem the window's logo painter draws, as another
-// renderer (rsvg-convert) sees it.
+// renderer (rsvg-convert) sees it, and the window's own icon is that emblem.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -19,28 +19,29 @@ namespace {
 
 constexpr int kSize = 128;
 
-QImage Painted(double shift) {
-  QImage image(kSize, kSize, QImage::Format_ARGB32);
+QImage Painted(double shift, int size = kSize) {
+  QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  const double margin = kIconMargin * kSize;
-  PaintEmblem(painter, QRectF(margin + shift, margin, kSize - 2 * margin, kSize - 2 * margin));
+  const double margin = kIconMargin * size;
+  PaintEmblem(painter, QRectF(margin + shift, margin, size - 2 * margin, size - 2 * margin));
   return image;
 }
 
 // The share of pixels whose colour or coverage differs by more than a quarter of the scale;
 // edges, which the two renderers smooth each in its own way, stay below it.
 double ShareDiffering(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return 1;
   int differing = 0;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
       QRgb p = a.pixel(x, y), q = b.pixel(x, y);
       int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                            std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
       if (most > 64) ++differing;
     }
-  return static_cast<double>(differing) / (kSize * kSize);
+  return static_cast<double>(differing) / (a.width() * a.height());
 }
 
 TEST(LogoIcon, TheSvgDrawsTheEmblemTheWindowPaints) {
@@ -64,6 +65,17 @@ TEST(LogoIcon, TheSvgDrawsTheEmblemTheWindowPaints) {
   EXPECT_LT(ShareDiffering(rendered, Painted(0)), 0.01);
   // The comparison sees a difference as small as the emblem moved by three pixels.
   EXPECT_GT(ShareDiffering(rendered, Painted(3)), 0.02);
+}
+
+TEST(LogoIcon, TheWindowsIconIsTheEmblemAtEachIconSize) {
+  const QIcon icon = EmblemIcon();
+  for (int size : {16, 32, 48, 64, 128}) {
+    SCOPED_TRACE(size);
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+    // A pixmap is painted in the display's format, so its edges may round differently.
+    EXPECT_LT(ShareDiffering(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), Painted(0, size)),
+              0.01);
+  }
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-libe
 done
 
 echo "== lintian"
-lintian --tag-display-limit 0 --display-level ">=warning" "$deb" >"$scratch/lintian.txt" 2>"$scratch/lintian.err" || true
+lintian --tag-display-limit 0 --display-level ">=warning" "$deb" >"$scratch/lintian.txt" 2>"$scratch/lintian.err" ||
+  true
 grep -v "running with root privileges" "$scratch/lintian.err" || true
 cat "$scratch/lintian.txt"
 errors=$(grep -c '^E: ' "$scratch/lintian.txt" || true)
@@ -64,6 +65,11 @@ for program in vxfflash vxfflash-cli vxfflash-unit; do
   grep -q "^Usage: $program" "$scratch/help.txt" || fail "$program --help says no usage"
 done
 
+# The window takes the toolkit's own options and no others.
+QT_QPA_PLATFORM=offscreen "$bin/vxfflash" --port 1 >/dev/null 2>"$scratch/window.err" && fail "vxfflash took --port"
+grep -q "vxfflash: unknown option '--port' (see --help)" "$scratch/window.err" ||
+  fail "vxfflash --port: $(cat "$scratch/window.err")"
+
 echo "== manual pages"
 for program in vxfflash vxfflash-cli vxfflash-unit; do
   page=$root/usr/share/man/man1/$program.1.gz
@@ -91,8 +97,8 @@ simulated_upload() {
   [ -z "$user" ] || run=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups "${run[@]}")
   local before
   before=$(ls -A "$programs")
-  "${run[@]}" "$programs/vxfflash-cli" upload --simulate --port 1 --capture "$home/work/fw.h86" >"$home/out.txt" 2>&1 ||
-    { cat "$home/out.txt"; fail "simulated upload from $programs"; }
+  "${run[@]}" "$programs/vxfflash-cli" upload --simulate --port 1 --capture "$home/work/fw.h86" \
+    >"$home/out.txt" 2>&1 || { cat "$home/out.txt"; fail "simulated upload from $programs"; }
   grep -q '^COM1: succeeded' "$home/out.txt" || fail "no verdict: $(tail -1 "$home/out.txt")"
   expect_file "$home/state/vxfflash/Capture.txt"
   [ "$(ls -A "$programs")" = "$before" ] || fail "files written beside the programs in $programs"
