@@ -11,7 +11,11 @@ set(VXF_GENERATED_DIR ${PROJECT_BINARY_DIR}/packaging)
 set(VXF_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 file(MAKE_DIRECTORY ${VXF_GENERATED_DIR})
 
-install(TARGETS vxfflash-cli vxfflash-unit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+foreach(program vxfflash vxfflash-cli vxfflash-unit)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
 install(FILES README.md ${VXF_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 find_program(VXF_GZIP gzip)
@@ -27,11 +31,10 @@ vxf_gzipped(${VXF_GENERATED_DIR}/changelog ${VXF_GENERATED_DIR}/changelog.gz)
 add_custom_target(vxf-changelog ALL DEPENDS ${VXF_GENERATED_DIR}/changelog.gz)
 install(FILES ${VXF_GENERATED_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-if(TARGET vxfflash)
-  install(TARGETS vxfflash RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The desktop entry and its icons, for a desktop that follows the freedesktop.org rules; the icons
+# are drawn by the Qt window's painter, run at build time.
+if(TARGET vxfflash AND TARGET vxfgui AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
   install(FILES ${VXF_PACKAGING_DIR}/vxfflash.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-
-  # The icons are drawn by the window's own painter at build time, so they cannot drift from it.
   add_executable(vxfflash-icons tools/icons/make_icons.cpp)
   target_link_libraries(vxfflash-icons PRIVATE vxfgui)
   set(VXF_ICON_SIZES 16 32 48 64 128 256)
