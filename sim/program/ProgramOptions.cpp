@@ -206,6 +206,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--powered") {
       options.poweredAtStart = true;
     } else if (argument == "--never-power") {
@@ -313,6 +315,7 @@ Power and adapter faults (each happens once):
                            BACKMS later (never without) a new one takes its place, its path on
                            a new line of the output and at the --link path
   --help                   this text
+  --version                the program's name and version
 )";
 }
 

@@ -19,6 +19,7 @@ struct ProgramOptions {
   std::string flashOut;  // where the flash is written after each upload and at the end
   bool quiet = false;
   bool help = false;
+  bool version = false;
 };
 
 // Throws std::invalid_argument with a message for the operator on a bad command line.

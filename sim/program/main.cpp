@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "generated/Version.h"
 #include "sim/Unit.h"
 #include "sim/program/FlashFile.h"
 #include "sim/program/ProgramOptions.h"
@@ -78,6 +79,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << vxf::sim::ProgramUsage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "vxfflash-unit " VXF_VERSION "\n";
     return 0;
   }
   try {

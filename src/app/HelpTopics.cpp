@@ -30,7 +30,8 @@ unit.</li>
 </ul>
 <p><b>Capture file</b></p>
 <p><b>Enable Capture File</b> records everything sent to and received from the unit in the file
-Capture.txt in the program's folder. Switch it on when Velmora support asks for a record of a
+Capture.txt in the program's folder (for an installed utility, in ~/.local/state/vxfflash/).
+Switch it on when Velmora support asks for a record of a
 failing upload, and send them the file. Click the button again to stop recording.</p>
 )";
 
@@ -52,11 +53,15 @@ administrator to add you to the <b>dialout</b> group, then log out and in again.
 port open. Close it.</li>
 </ul>
 <p><b>Which device is Com n?</b> Without other settings, Com 1 is /dev/ttyS0, Com 2 is
-/dev/ttyS1 and so on. To use another device, write it in the port map file
-<b>~/.config/vxfflash/ports</b>, one port per line, for example:</p>
-<pre>COM3=/dev/ttyUSB0
-COM4=/dev/ttyACM0</pre>
-<p>Lines starting with # are ignored.</p>
+/dev/ttyS1 and so on. To use another device, such as a USB serial adapter, write it in the port
+map file <b>~/.config/vxfflash/ports</b> (<b>$XDG_CONFIG_HOME/vxfflash/ports</b> when
+XDG_CONFIG_HOME is set), one port per line. Name an adapter by its stable name in
+/dev/serial/by-id/, which stays the same whichever order adapters are plugged in, rather than
+/dev/ttyUSB0, which can change. For example:</p>
+<pre>COM3=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0
+COM4=/dev/ttyS3</pre>
+<p>Lines starting with # are ignored. The command <b>vxfflash-cli ports</b> lists the adapters
+plugged in that no Com port uses yet, each with the line to add.</p>
 )";
 
 constexpr std::string_view kPreparation = R"(

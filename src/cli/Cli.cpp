@@ -11,6 +11,7 @@
 #include "cli/StationConfig.h"
 #include "cli/Summary.h"
 #include "cli/Usage.h"
+#include "generated/Version.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +45,11 @@ int Session::Run() {
     case Command::Help:
       environment_.out << UsageText();
       return kExitSucceeded;
+    case Command::Version:
+      environment_.out << "vxfflash-cli " VXF_VERSION "\n";
+      return kExitSucceeded;
     case Command::Ports:
-      ListPorts(console_, environment_.configDirectory);
+      ListPorts(console_, environment_.configDirectory, environment_.deviceRoot);
       return kExitSucceeded;
     default:
       return RunJobs();

@@ -29,6 +29,7 @@ struct Environment {
   std::string configDirectory;              // ends with '/'
   std::function<std::string()> appDirectory;  // the program's AppDir, ending with '/'
   std::string homeDirectory;
+  std::string deviceRoot = "/";  // where `ports` looks for serial adapters (dev/, sys/)
   char decimalSeparator = '.';
   // Set when the user interrupts the program (null: never).
   const volatile std::sig_atomic_t* interrupted = nullptr;

@@ -70,6 +70,7 @@ void Check(const Invocation& invocation, const Given& given) {
   };
   switch (invocation.command) {
     case Command::Help:
+    case Command::Version:
       return;
     case Command::Ports:
       refuse(given.port, "--port");
@@ -110,7 +111,7 @@ Invocation ParseCommandLine(const std::vector<std::string>& arguments) {
   Invocation invocation;
   Given given;
   bool commandGiven = false;
-  bool help = false;
+  bool help = false, version = false;
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     const std::string& argument = arguments[at];
     auto value = [&]() -> const std::string& {
@@ -119,6 +120,8 @@ Invocation ParseCommandLine(const std::vector<std::string>& arguments) {
     };
     if (argument == "--help" || argument == "-h") {
       help = true;
+    } else if (argument == "--version") {
+      version = true;
     } else if (argument == "--port") {
       AddPorts(invocation, value());
       given.port = true;
@@ -160,8 +163,8 @@ Invocation ParseCommandLine(const std::vector<std::string>& arguments) {
       throw UsageError("unexpected argument '" + argument + "': give one file");
     }
   }
-  if (help) {
-    invocation.command = Command::Help;
+  if (help || version) {
+    invocation.command = help ? Command::Help : Command::Version;
     return invocation;
   }
   if (!commandGiven) throw UsageError("no command given: convert, upload, factory or ports (see --help)");

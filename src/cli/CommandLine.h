@@ -17,7 +17,7 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class Command { Help, Convert, Upload, Factory, Ports };
+enum class Command { Help, Version, Convert, Upload, Factory, Ports };
 
 struct Invocation {
   Command command = Command::Help;

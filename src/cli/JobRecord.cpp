@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "generated/Version.h"
+
 namespace vxf::cli {
 
 namespace {
@@ -54,7 +56,7 @@ std::string LocalIsoTime(std::chrono::system_clock::time_point time) {
   return iso;
 }
 
-std::string ProgramVersion() { return VXF_PROGRAM_VERSION; }
+std::string ProgramVersion() { return VXF_VERSION; }
 
 std::string HostName() {
   char name[256] = {};

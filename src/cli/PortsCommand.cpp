@@ -1,14 +1,48 @@
 #include "cli/PortsCommand.h"
 
 #include <filesystem>
+#include <set>
+#include <vector>
 
 #include "platform/PollLoop.h"
 #include "platform/PortMap.h"
 #include "platform/PosixCommDriver.h"
+#include "platform/SerialAdapters.h"
 
 namespace vxf::cli {
 
-void ListPorts(Console& console, const std::string& configDirectory) {
+namespace {
+
+// The adapters no port map entry leads to, each offered the next COM number the map leaves free.
+void ListUnmappedAdapters(Console& console, const PortMap& portMap, const PortMapEntries& entries,
+                          const std::string& deviceRoot) {
+  std::set<std::string> mapped;
+  for (const auto& [port, path] : entries.devices)
+    if (std::string device = DeviceBehind(deviceRoot, path); !device.empty()) mapped.insert(device);
+  std::vector<SerialAdapter> adapters;
+  for (SerialAdapter& adapter : FindSerialAdapters(deviceRoot))
+    if (!mapped.contains(adapter.device)) adapters.push_back(std::move(adapter));
+  if (adapters.empty()) {
+    console.Line("Serial adapters that no COM port maps: none (looked in /dev/serial/by-id, /dev/ttyUSB*, "
+                 "/dev/ttyACM*)");
+    return;
+  }
+  std::vector<int> freePorts;
+  for (int port = 1; port <= 9; ++port)
+    if (!entries.devices.contains(port)) freePorts.push_back(port);
+  console.Line("Serial adapters that no COM port maps; to use one, add its line to " + portMap.FilePath() +
+               (freePorts.size() < adapters.size() ? " (in place of a line there for COMn)" : "") + ":");
+  for (std::size_t i = 0; i < adapters.size(); ++i) {
+    const SerialAdapter& adapter = adapters[i];
+    console.Line("  " + adapter.device + ": " + adapter.Description());
+    std::string port = i < freePorts.size() ? std::to_string(freePorts[i]) : "n";
+    console.Line("    COM" + port + "=" + adapter.MapName());
+  }
+}
+
+}  // namespace
+
+void ListPorts(Console& console, const std::string& configDirectory, const std::string& deviceRoot) {
   PortMap portMap(configDirectory);
   PortMapEntries entries = portMap.Read();
   std::error_code ignored;
@@ -33,6 +67,7 @@ void ListPorts(Console& console, const std::string& configDirectory) {
       console.Line(line + ": cannot be opened: " + driver.LastErrorText());
     }
   }
+  ListUnmappedAdapters(console, portMap, entries, deviceRoot);
 }
 
 }  // namespace vxf::cli

@@ -19,7 +19,9 @@ Commands:
   factory --port N    a Factory Bootstrap Upload into the unit on COM N, which must have its
                       bootstrap jumpers fitted; at a terminal it waits for Enter once the unit is
                       switched on, otherwise it goes on at once
-  ports               what COM 1 to 9 are on this machine and whether each can be opened
+  ports               what COM 1 to 9 are on this machine and whether each can be opened, then
+                      the serial adapters plugged in that no COM port maps, each with the line
+                      that names it in the port map by its stable /dev/serial/by-id name
   help                this text (also --help, -h)
 
 Options:
@@ -61,6 +63,7 @@ Options:
                         --sim-flash-out FILE   write the unit's flash to FILE when the job ends
                       A value ending in @N (a flag: --sim-silent@N) is for the unit on COM N
                       only. The factory job's simulated units have their jumpers fitted.
+  --version           print the program's name and version, and nothing else
 
 Output:
   Each job's lines begin with its port ("COM1: ..."); its last line is "COM1: succeeded: ..."

@@ -5,50 +5,64 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <span>
+
+#include "gui/Emblem.h"
 
 namespace vxf::gui {
 
 namespace {
 
 const QColor kNavy(16, 42, 102);
-const QColor kBlue(34, 98, 196);
 const QColor kRed(200, 32, 44);
 
-// A rounded shield with a white "V" rising into a flash: the unit taking new firmware.
+QColor ColourOf(EmblemColour colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+QPainterPath PathOf(std::span<const EmblemPoint> points, const QRectF& box) {
+  QPainterPath path;
+  path.moveTo(box.left() + points[0].x * box.width(), box.top() + points[0].y * box.height());
+  for (const EmblemPoint& point : points.subspan(1))
+    path.lineTo(box.left() + point.x * box.width(), box.top() + point.y * box.height());
+  path.closeSubpath();
+  return path;
+}
+
+}  // namespace
+
 void PaintEmblem(QPainter& painter, const QRectF& box) {
   QLinearGradient shade(box.topLeft(), box.bottomRight());
-  shade.setColorAt(0, kBlue);
-  shade.setColorAt(1, kNavy);
+  shade.setColorAt(0, ColourOf(kEmblemBlue));
+  shade.setColorAt(1, ColourOf(kEmblemNavy));
   painter.setPen(Qt::NoPen);
   painter.setBrush(shade);
-  painter.drawRoundedRect(box, 14, 14);
+  const double radius = kEmblemCornerRadius * box.width();
+  painter.drawRoundedRect(box, radius, radius);
 
-  const double x = box.left(), y = box.top(), w = box.width(), h = box.height();
-  QPainterPath vee;
-  vee.moveTo(x + 0.16 * w, y + 0.22 * h);
-  vee.lineTo(x + 0.32 * w, y + 0.22 * h);
-  vee.lineTo(x + 0.50 * w, y + 0.64 * h);
-  vee.lineTo(x + 0.68 * w, y + 0.22 * h);
-  vee.lineTo(x + 0.84 * w, y + 0.22 * h);
-  vee.lineTo(x + 0.58 * w, y + 0.80 * h);
-  vee.lineTo(x + 0.42 * w, y + 0.80 * h);
-  vee.closeSubpath();
   painter.setBrush(Qt::white);
-  painter.drawPath(vee);
+  painter.drawPath(PathOf(kEmblemVee, box));
 
-  // The flash: a small bolt striking the right arm of the V.
-  QPainterPath bolt;
-  bolt.moveTo(x + 0.80 * w, y + 0.06 * h);
-  bolt.lineTo(x + 0.64 * w, y + 0.36 * h);
-  bolt.lineTo(x + 0.74 * w, y + 0.36 * h);
-  bolt.lineTo(x + 0.66 * w, y + 0.56 * h);
-  bolt.lineTo(x + 0.90 * w, y + 0.26 * h);
-  bolt.lineTo(x + 0.79 * w, y + 0.26 * h);
-  bolt.closeSubpath();
-  painter.setBrush(QColor(255, 196, 40));
-  painter.setPen(QPen(kNavy, 1.2));
-  painter.drawPath(bolt);
+  painter.setBrush(ColourOf(kEmblemBoltFill));
+  painter.setPen(QPen(ColourOf(kEmblemNavy), kEmblemBoltOutline * box.width()));
+  painter.drawPath(PathOf(kEmblemBolt, box));
 }
+
+QIcon EmblemIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128}) {
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double margin = kIconMargin * size;
+    PaintEmblem(painter, QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
+    painter.end();
+    icon.addPixmap(picture);
+  }
+  return icon;
+}
+
+namespace {
 
 // The largest bold size at which `text` fits `width`.
 QFont FittingFont(const QString& text, double width, int largest, double spacing) {

@@ -1,7 +1,9 @@
 // The maker's logo, drawn here: an emblem and the name "VELMORA" with its line beneath.
 #pragma once
 
+#include <QIcon>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 class QPainter;
@@ -13,5 +15,11 @@ inline constexpr QSize kLogoSize(361, 87);
 
 // Draws the logo at its design size with its top-left corner at `origin`.
 void PaintLogo(QPainter& painter, QPoint origin);
+
+// Draws the logo's emblem (the shapes of gui/Emblem.h) filling the square `box`; the icons are
+// drawn with it too.
+void PaintEmblem(QPainter& painter, const QRectF& box);
+// The emblem as the window's icon, drawn at the usual icon sizes with the icon files' margin.
+QIcon EmblemIcon();
 
 }  // namespace vxf::gui

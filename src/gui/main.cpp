@@ -3,22 +3,61 @@
 
 #include <QApplication>
 #include <QFont>
+#include <cstring>
+#include <iostream>
 #include <string>
 
 #include "app/Uflash.h"
 #include "app/chooser/Chfile1.h"
+#include "generated/Version.h"
 #include "gui/FormWindow.h"
+#include "gui/Logo.h"
 #include "gui/QtDescriptorWatcher.h"
 #include "gui/QtHost.h"
 #include "platform/Paths.h"
 #include "platform/PosixCommDriver.h"
 
+namespace {
+
+constexpr const char* kUsage = R"(Usage: vxfflash [--help | --version]
+Opens the window of the firmware upload utility, which writes new firmware into the flash
+memory of a Velmora unit through a serial port. Pick the COM port and the baud rate on the
+opening panel, then run a Software Upload of a block file (.vxf), a binary image (.bin) or an
+Intel HEX file (.h86, .mcs), or, only when Velmora asks for it, a Factory Bootstrap Upload.
+The window's Help button explains each panel. vxfflash-cli runs the same jobs without a window.
+
+Options:
+  --help              this text
+  --version           the program's name and version
+)";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the toolkit starts, so that they work without a display.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::cout << kUsage;
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::cout << "vxfflash " VXF_VERSION "\n";
+      return 0;
+    }
+  }
   QApplication app(argc, argv);
+  // The toolkit has taken its own options (-platform, -style, ...) out of argv; the window has no
+  // others.
+  if (argc > 1) {
+    std::cerr << "vxfflash: unknown option '" << argv[1] << "' (see --help)\n";
+    return 2;
+  }
   // The title names the message boxes (QtHost). It is not made the display name, which the
   // window system would append to the main window's own caption.
   QApplication::setApplicationName(QStringLiteral("vxfflash"));
+  // The desktop entry the window belongs to, and its icon in the task bar.
+  QGuiApplication::setDesktopFileName(QStringLiteral("vxfflash"));
+  QApplication::setWindowIcon(vxf::gui::EmblemIcon());
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(13);
   QApplication::setFont(font);

@@ -63,10 +63,16 @@ std::string StateDirectory() {
   return PerUserDirectory(std::getenv("XDG_STATE_HOME"), HomeDirectory(), ".local/state");
 }
 
+bool IsInstalledProgramDirectory(const std::string& programDirectory) {
+  std::error_code ignored;
+  return std::filesystem::is_directory(programDirectory + "../share/doc/" + std::string(kProgramFolder), ignored);
+}
+
 std::string AppDirectory() {
   std::string program = ProgramPath();
   std::string programDirectory = ChooseAppDirectory(program, true, "");
-  bool writable = !program.empty() && ::access(programDirectory.c_str(), W_OK) == 0;
+  bool writable = !program.empty() && !IsInstalledProgramDirectory(programDirectory) &&
+                  ::access(programDirectory.c_str(), W_OK) == 0;
   std::string directory = ChooseAppDirectory(program, writable, StateDirectory());
   if (!writable) {
     // A failure shows later, as the file error of the first file written there.

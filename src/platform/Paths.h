@@ -15,8 +15,12 @@ std::string ConfigDirectory();
 // ${XDG_STATE_HOME:-$HOME/.local/state}/vxfflash/. Not created here.
 std::string StateDirectory();
 // The running program's directory when it is writable (a build tree, a portable copy), otherwise
-// the state directory, which is then created.
+// the state directory, which is then created. An installed program (see below) always uses the
+// state directory: /usr/bin is writable for root, but no place for a capture log.
 std::string AppDirectory();
+// Whether programDirectory (ending with '/') is the bin/ of an installation: its prefix holds the
+// utility's documentation, share/doc/vxfflash/.
+bool IsInstalledProgramDirectory(const std::string& programDirectory);
 
 // The pieces above without the environment, so they can be tested directly.
 // xdgValue is the XDG variable (null when unset); a value that is empty or not absolute is

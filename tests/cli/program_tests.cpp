@@ -13,6 +13,7 @@
 #include "CliTestSupport.h"
 #include "Subprocess.h"
 #include "cli/Usage.h"
+#include "generated/Version.h"
 #include "support/TempDir.h"
 
 namespace vxf::cli::testing {
@@ -96,6 +97,17 @@ TEST_F(CliProgramTest, HelpTellsTheCommandsAndTheExitStatus) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST_F(CliProgramTest, VersionIsTheProgramsNameAndTheProjectsVersionAlone) {
+  const std::pair<std::string, std::string> programs[] = {{VXF_CLI_PROGRAM, "vxfflash-cli " VXF_VERSION "\n"},
+                                                          {VXF_UNIT_PROGRAM, "vxfflash-unit " VXF_VERSION "\n"}};
+  for (const auto& [program, version] : programs) {
+    ProgramRun run = RunProgram(program, {"--version"}, {});
+    EXPECT_EQ(run.exitCode, 0) << program;
+    EXPECT_EQ(run.out, version);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
 TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
   int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   ASSERT_GE(master, 0);
@@ -109,7 +121,7 @@ TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
   ::close(master);
   EXPECT_EQ(run.exitCode, kExitSucceeded);
   auto lines = LinesOf(run.out);
-  ASSERT_EQ(lines.size(), 10u) << run.out;
+  ASSERT_GE(lines.size(), 11u) << run.out;
   EXPECT_EQ(lines[0], "Port map: " + PortMapPath());
   EXPECT_EQ(lines[1], "COM1 = " + terminal + " (port map): can be opened");
   EXPECT_EQ(lines[2], "COM2 = /dev/null (port map): cannot be opened: /dev/null (COM 2) is not a serial port: map "
@@ -117,6 +129,8 @@ TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
   EXPECT_EQ(lines[9], "COM9 = " + dir.path() + "/none (port map): cannot be opened: " + dir.path() +
                           "/none (COM 9) does not exist: connect the adapter, or map COM 9 to its device in " +
                           PortMapPath());
+  // Then this machine's adapters, or the places where it looked for them (tests/cli/ports_tests.cpp).
+  EXPECT_TRUE(lines[10].starts_with("Serial adapters that no COM port maps")) << lines[10];
   EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: " + PortMapPath() +
                                                        ": line 4 is not understood and is ignored (expected "
                                                        "COMn=/path/to/device)"});

@@ -17,7 +17,9 @@ struct PageCase {
 TEST(HelpTopics, EveryContextOfThePanelsHasItsPage) {
   const PageCase table[] = {
       {1, {"Com Port", "Baud Rate", "Software Upload", "Factory Bootstrap Upload", "Cable Detail", "Capture"}},
-      {3, {"Port did not open", "dialout", "~/.config/vxfflash/ports", "COM3=/dev/ttyUSB0", "Choose File"}},
+      {3,
+       {"Port did not open", "dialout", "~/.config/vxfflash/ports", "COM3=/dev/serial/by-id/", "vxfflash-cli ports",
+        "Choose File"}},
       {4, {".vxf", ".bin", ".h86", ".mcs", "blocks", "must be OFF", "Start Upload"}},
       {5, {"checksum", "Upload failed", "Repeat Upload", "Go Back to Start"}},
       {9, {"Velmora", "JP1", "JP2", "19200", "Proceed", "Sending Loader 1"}},

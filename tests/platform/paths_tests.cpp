@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/Paths.h"
+#include "support/TempDir.h"
 
 namespace vxf {
 namespace {
@@ -62,6 +63,17 @@ TEST(Paths, AppDirectoryOfThisProgramIsAnExistingDirectoryEndingWithASlash) {
     EXPECT_EQ(directory, programDirectory);
   else
     EXPECT_EQ(directory, StateDirectory());
+}
+
+TEST(Paths, AProgramIsInstalledWhenItsPrefixHoldsTheUtilitysDocumentation) {
+  vxf::testing::TempDir dir;
+  for (const char* sub : {"/usr/bin", "/usr/share/doc/vxfflash", "/opt/other/bin", "/opt/other/share/doc/other",
+                          "/build/src/gui"})
+    std::filesystem::create_directories(dir.path() + sub);
+  EXPECT_TRUE(IsInstalledProgramDirectory(dir.path() + "/usr/bin/"));
+  EXPECT_FALSE(IsInstalledProgramDirectory(dir.path() + "/opt/other/bin/"));
+  EXPECT_FALSE(IsInstalledProgramDirectory(dir.path() + "/build/src/gui/"));
+  EXPECT_FALSE(IsInstalledProgramDirectory(dir.path() + "/missing/bin/"));
 }
 
 TEST(Paths, ConfigAndStateDirectoriesEndWithTheProgramsFolder) {
