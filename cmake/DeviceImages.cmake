@@ -37,7 +37,9 @@ add_executable(vxf-embed-device-images
   ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/factory/DeviceImagesCheck.cpp
   ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/factory/DeviceImageRules.cpp
   ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/factory/DeviceImageText.cpp
-  ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/factory/StandInImages.cpp)
+  ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/factory/StandInImages.cpp
+  ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/codec/Hex.cpp
+  ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/forms/Errors.cpp)
 target_include_directories(vxf-embed-device-images PRIVATE ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src)
 endif()
 

@@ -33,7 +33,7 @@ void TForm1::FormActivate() {
     BaudRateBox.SelectItem("38400");
     StartPort = CommPortBox.Text();
   }
-  PollLimit = 8;
+  PollLimit = kOpeningPollLimit;
   UploadState = 0;
   Timer1.SetEnabled(true);
 }
@@ -51,6 +51,7 @@ void TForm1::Btn2UploadClick() {
   // A number beyond 16 bits would wrap onto another rate; refuse it as the component would.
   if (baud < 0 || baud > 0xFFFF) throw OperatorError("Baudrate is not valid");
   UploadBaud = static_cast<std::uint16_t>(baud);
+  BeginJob();
   Label12.SetCaption("Opening Com Port...");
   Label8.SetCaption("");
   MainBox.Show();
@@ -65,6 +66,7 @@ void TForm1::Btn2UploadClick() {
 void TForm1::BtnBootClick() {
   MainMode = false;
   UploadBaud = 19200;
+  BeginJob();
   FUpHist.SetLines({"Opening Com Port " + CommPortBox.Text() + "..."});
   FactoryBox.Show();
   OpeningBox.Hide();
@@ -79,6 +81,7 @@ void TForm1::BtnBootClick() {
 void TForm1::BtnRepeatUploadClick() {
   BtnRepeatUpload.Hide();
   BtnBackToStart.Hide();
+  BeginJob();
   OpenBlockFileReady();
 }
 

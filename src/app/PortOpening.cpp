@@ -57,9 +57,11 @@ void TForm1::State6WaitForPort() {
 }
 
 void TForm1::State9FactoryPortFailed() {
-  FUpHist.Add("Com Port failed to open");
+  std::string failed = "Com Port failed to open";
+  FUpHist.Add(failed);
   std::string reason = Serial1.LastErrorText();
   if (!reason.empty()) FUpHist.Add(reason);
+  FailJob(reason.empty() ? failed : failed + ": " + reason);
   BtnBackToStart.Show();  // to choose another port
   UploadState = 0;
 }
@@ -76,14 +78,16 @@ void TForm1::State10ReportPort() {
     }
     word = "is";
   }
-  Label12.SetCaption("Port " + word + " open on Com " + std::to_string(Serial1.Port()) + " at " +
-                     std::to_string(Serial1.Baudrate()) + " baud");
+  std::string status =
+      "Port " + word + " open on Com " + std::to_string(Serial1.Port()) + " at " + std::to_string(Serial1.Baudrate()) + " baud";
+  Label12.SetCaption(status);
   Label10.Hide();
   if (!Serial1.Open()) BtnBackToStart.Show();  // to choose another port
   UploadState = 0;
   // Why, in words that say what to do (a device to connect or map, a group to join): too long
   // for the status line, so in a box of its own, once.
   std::string reason = Serial1.Open() ? std::string() : Serial1.LastErrorText();
+  if (!Serial1.Open()) FailJob(reason.empty() ? status : status + ": " + reason);
   if (!reason.empty()) GetHost().ShowMessage(reason, MessageKind::mtWarning);
 }
 
@@ -93,7 +97,7 @@ void TForm1::ReportAdapterGone() {
   std::string text = "The serial adapter for Com " + std::to_string(Serial1.Port()) + " was disconnected";
   // Closed now, so that the device can come back under its name and be opened again.
   Serial1.SetOpen(false);
-  bool preparingFile = (UploadState >= 100 && UploadState < 200) || UploadState == 42;
+  bool preparingFile = PhaseOfState(UploadState) == JobPhase::Preparation;
   if (UploadState != 0 && !preparingFile) {
     if (!MainMode) Label16.SetCaption("");
     StopWithWayBack(text);
@@ -107,6 +111,7 @@ void TForm1::ReportAdapterGone() {
     BtnGoOn.Hide();
     Label16.SetCaption("");
     BtnBackToStart.Show();
+    FailJob(text);
   }
 }
 
@@ -127,6 +132,8 @@ bool TForm1::EnsurePortOpen() {
 
 void TForm1::AbandonPortOpening(std::string_view message) {
   if (!message.empty()) GetHost().ShowMessage(message, MessageKind::mtError);
+  // An empty message: the component has said why in its own box.
+  FailJob(message.empty() ? std::string("Baudrate is not valid") : std::string(message));
   BtnBackToStartClick();
 }
 

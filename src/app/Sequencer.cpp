@@ -1,8 +1,11 @@
 // The tick: every job moves one step per 50 ms. A button writes a start state; each tick first
 // handles pending messages (received bytes, clicks), then runs the step of UploadState once.
+#include <stdexcept>
 #include <string>
 
+#include "app/StateMap.h"
 #include "app/Uflash.h"
+#include "forms/Errors.h"
 
 namespace vxf {
 
@@ -23,18 +26,46 @@ void TForm1::Timer1Timer() {
 }
 
 void TForm1::RunStep(std::int16_t state) {
+  std::string failure;
   bool completed = Dispatch([&] {
-    // Each subsystem owns its states; a state no subsystem knows has no step.
-    if (RunPortOpeningStep(state)) return;
-    if (RunPreparationStep(state)) return;
-    if (RunSoftwareUploadStep(state)) return;
-    if (RunVerificationStep(state)) return;
-    if (RunBootstrapStep(state)) return;
-    if (RunFlashCodeStep(state)) return;
+    try {
+      RunStepOf(state);
+    } catch (const OperatorError& error) {
+      failure = error.what();
+      throw;
+    }
   });
   // A step abandoned by a file or conversion error has said so in its message box; running it
   // again every 50 ms would repeat the box without end, so the job stops there.
-  if (!completed) UploadState = 0;
+  if (!completed) {
+    UploadState = 0;
+    if (Outcome.state == JobState::Running) FailJob(failure);
+  }
+  JobPhase phase = PhaseOfState(UploadState);
+  if (phase != JobPhase::Idle && phase != Progress.phase) {
+    Progress.phase = phase;
+    if (OnProgress) OnProgress();
+  }
+  if (OnStep) OnStep(state, UploadState);
+}
+
+void TForm1::RunStepOf(std::int16_t state) {
+  // The state map says whose step runs; a state it does not hold, or one only passed through
+  // inside a step, has none.
+  const StateEntry* entry = FindState(state);
+  if (!entry) return;
+  bool ran = false;
+  switch (entry->owner) {
+    case StepOwner::None: return;
+    case StepOwner::PortOpening: ran = RunPortOpeningStep(state); break;
+    case StepOwner::Preparation: ran = RunPreparationStep(state); break;
+    case StepOwner::SoftwareUpload: ran = RunSoftwareUploadStep(state); break;
+    case StepOwner::Verification: ran = RunVerificationStep(state); break;
+    case StepOwner::Bootstrap: ran = RunBootstrapStep(state); break;
+    case StepOwner::FlashCode: ran = RunFlashCodeStep(state); break;
+  }
+  // The map and the owners' steps disagree: a fault of the program, never of the operator.
+  if (!ran) throw std::logic_error("state " + std::to_string(state) + " is mapped to a step that does not know it");
 }
 
 }  // namespace vxf

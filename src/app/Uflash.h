@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,8 @@
 #include "forms/Controls.h"
 #include "forms/Form.h"
 #include "forms/ShortString.h"
+#include "app/JobOutcome.h"
+#include "app/StateMap.h"
 #include "app/chooser/Chfile1.h"
 #include "factory/DeviceImages.h"
 #include "image/BlockFile.h"
@@ -90,12 +93,38 @@ class TForm1 : public TForm {
   void LoadPortMemory();
   void SavePortMemory();
 
+  // ---- the job's outcome and progress, as values ----
+  // Written where the window writes its verdict captions and progress texts; the front ends
+  // read them here rather than in the captions.
+  JobOutcome Outcome;
+  JobProgress Progress;
+  // Called after every step with the state it ran in and the state it left.
+  std::function<void(std::int16_t from, std::int16_t to)> OnStep;
+  // Called whenever Progress changes.
+  std::function<void()> OnProgress;
+  // A job (or its next part: a file chosen, Start Upload, Repeat Upload) begins: running, with
+  // nothing sent and no result line.
+  void BeginJob();
+  // The verdict of a running job. The first failure stands, and overrides a success declared
+  // before the job's last step (a port lost before the final report, say).
+  void SucceedJob(const std::string& verdict);
+  void FailJob(const std::string& reason);
+  void SetProgress(std::int32_t done, std::int32_t total, std::string text);
+  // The result line (Label15) of the run panel, as the job last wrote it; a stop's reason
+  // begins with it ("Upload done...: Timed out waiting for Thank You").
+  std::string ResultLine;
+  void ShowResultLine(const std::string& text);
+  // "<result line>: <text>", or the one of them that is not empty.
+  std::string AfterResultLine(std::string_view text) const;
+
   // ---- state shared by the handlers and the steps ----
+  // The sequencer's state: StateMap.h holds every value with its owner, meaning and moves.
   std::int16_t UploadState = 0;
   bool MainMode = true;
   std::uint16_t UploadBaud = 0;
   std::int16_t PortWaitTicks = 0;
   std::int16_t AttemptCount = 0;
+  // Polls of the reply wait under way, and the ticks it may take (the named limits of StateMap.h).
   std::int16_t PollCount = 0;
   std::int16_t PollLimit = 0;
   ShortString WaitText;
@@ -127,12 +156,22 @@ class TForm1 : public TForm {
   bool EnsurePortOpen();
 
   // ---- command and response exchange ----
+  // Received bytes are appended to RxText. In state 67 a whole request is answered at once,
+  // which moves UploadState on as the state's step would (to 67, 73, 83 or 999).
   void ReadMessage();
   void Serial1Message(const ShortString& RxMessage);
+  // The primitives below that send clear RxText first, so that a reply is read from its start.
+  // SendByte, SendCommand and SendHex leave UploadState alone.
   void SendByte(std::uint8_t Value);
   void SendCommand(std::string_view Address, std::string_view Command, bool WithAddress);
   void SendHex(std::string_view HexText);
+  // SendCommand, then PollCount = 0 and UploadState + 1: a command's state is always followed by
+  // the state that waits for its reply.
   void IssueCommand(std::string_view Address, std::string_view Command, bool WithAddress);
+  // One poll of a reply wait: ++PollCount; at PollLimit UploadState = TimeoutState and the result
+  // is empty (even if the line is there); else, once a line holding Key has arrived whole (ended
+  // by CR or LF), it is cut out of RxText, UploadState = NextState and the line is returned. Until
+  // then UploadState is left as it is and the result is empty.
   ShortString GetLineCR(std::string_view Key, std::int16_t TimeoutState, std::int16_t NextState);
   ShortString GetLineLF(std::string_view Key, std::int16_t TimeoutState, std::int16_t NextState);
 
@@ -207,6 +246,7 @@ class TForm1 : public TForm {
 
  private:
   void RunStep(std::int16_t state);
+  void RunStepOf(std::int16_t state);
   bool RunPortOpeningStep(std::int16_t state);
   bool RunPreparationStep(std::int16_t state);
   bool RunSoftwareUploadStep(std::int16_t state);

@@ -2,15 +2,9 @@
 
 namespace vxf::cli {
 
-namespace {
-bool Tellable(std::string_view text) {
-  return !text.empty() && text.find_first_not_of(' ') != std::string_view::npos && !IsProgressText(text) &&
+bool CaptionWatch::Tellable(std::string_view text) const {
+  return !text.empty() && text.find_first_not_of(' ') != std::string_view::npos && !isProgress_(text) &&
          !IsButtonInstruction(text);
-}
-}  // namespace
-
-bool IsProgressText(std::string_view text) {
-  return text.starts_with("Sending block ") || text.starts_with("Sending line ");
 }
 
 bool IsButtonInstruction(std::string_view text) {

@@ -1,9 +1,10 @@
 // The window's status texts as an operator reads them, turned into event lines: a label's caption
 // when it changes while the label is showing, each new line of a history memo. Instructions to
-// click a button ("Click on <Start Upload> button") are left out, since here the program clicks,
-// and so are the texts of each block and line sent, which the progress bar shows.
+// click a button (a button's name in angle brackets) are left out, since here the program clicks,
+// and so are the progress texts (each block and line sent), which the progress bar shows.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ namespace vxf::cli {
 
 class CaptionWatch {
  public:
+  // isProgress tells a progress text from an event.
+  explicit CaptionWatch(std::function<bool(std::string_view)> isProgress) : isProgress_(std::move(isProgress)) {}
+
   // Events come out in the order the controls were given.
   void Watch(const TControl& label);
   void WatchLines(const TMemo& memo);
@@ -31,12 +35,12 @@ class CaptionWatch {
   };
   void TakeLabel(Watched& watched, std::vector<std::string>& events);
   void TakeLines(Watched& watched, std::vector<std::string>& events);
+  bool Tellable(std::string_view text) const;
 
+  std::function<bool(std::string_view)> isProgress_;
   std::vector<Watched> watched_;
 };
 
-// "Sending block 5 of 9..." and "Sending line 12...": progress, not events.
-bool IsProgressText(std::string_view text);
 // A text that tells the operator to click one of the window's buttons.
 bool IsButtonInstruction(std::string_view text);
 

@@ -51,7 +51,7 @@ class Console {
   std::chrono::steady_clock::time_point lastDrawn_{};
 };
 
-// One bar line: "COM1 [#########-----------]  45% Sending block 945 of 2100...", cut to width - 1
+// One bar line: "COM1 [#########-----------]  45% <the progress text>", cut to width - 1
 // columns (the last column would make some terminals wrap).
 std::string ProgressBarLine(std::string_view label, std::optional<double> done, std::string_view text, int width);
 

@@ -20,8 +20,6 @@ class FactoryJob final : public Job {
 
   void Operate() override;
   void Judge();
-  std::string StopReason() const;
-  bool HistoryHolds(std::string_view start) const;
   void ShowFactoryProgress();
 
   Step step_ = Step::OpeningPort;

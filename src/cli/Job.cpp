@@ -91,13 +91,17 @@ bool Job::StartCapture() {
 void Job::OnMessage(std::string_view text, MessageKind kind) {
   // A box waits for its OK in the window; here it is a line, and the job goes on as the window's
   // would after the OK. An error box means the job did not go as it should.
-  if (kind == MessageKind::mtWarning) {
-    lastWarning_ = text;
-    return;
-  }
+  // A warning box says why a port did not open: the window's reason for the failure holds it.
+  if (kind == MessageKind::mtWarning) return;
   if (kind == MessageKind::mtError && firstError_.empty()) firstError_ = text;
   errorsTold_.emplace_back(text);
   context_.console.Error(label_ + ": " + std::string(text));
+}
+
+std::string Job::FailureReason(std::string_view fallback) const {
+  if (!firstError_.empty()) return firstError_;
+  if (form_.Outcome.state == JobState::Failed && !form_.Outcome.reason.empty()) return form_.Outcome.reason;
+  return std::string(fallback);
 }
 
 void Job::Event(std::string_view text) {

@@ -88,10 +88,13 @@ class Job {
   void Fail(const std::string& reason);
   // The first error box the job showed; empty when none.
   const std::string& FirstError() const { return firstError_; }
-  // The last warning box (the window's words on why a port did not open), kept for the job's
-  // failure line rather than told on a line of its own.
-  const std::string& LastWarning() const { return lastWarning_; }
+  // Why a job stopped: the first error box it showed, else the window's reason.
+  std::string FailureReason(std::string_view fallback) const;
   const std::string& LastEvent() const { return lastEvent_; }
+  // The window's present progress text (the block or line being sent).
+  bool IsProgress(std::string_view text) const {
+    return !form_.Progress.text.empty() && text == form_.Progress.text;
+  }
   JobHost& HostOfJob() { return host_; }
   // A job that only prepares a file tells no events and has no bar: the window's texts would
   // speak of a port and a unit that are not there.
@@ -99,7 +102,8 @@ class Job {
 
   JobContext& context_;
   const JobSetup setup_;
-  CaptionWatch watch_;
+  // Made before the window below, which it only refers to.
+  CaptionWatch watch_{[this](std::string_view text) { return IsProgress(text); }};
 
  private:
   void OnMessage(std::string_view text, MessageKind kind);
@@ -125,7 +129,6 @@ class Job {
   bool flashSaved_ = false;
   std::string verdict_;
   std::string firstError_;
-  std::string lastWarning_;
   std::vector<std::string> errorsTold_;
   std::string lastEvent_;
 };

@@ -7,12 +7,6 @@ namespace vxf::cli {
 
 namespace {
 
-// The window's words the outcome is read from: its final report, and the two results that mean
-// the unit took the image (without a checksum query for a small image, with a matching one).
-constexpr std::string_view kProgramComplete = "Program complete. <Go back to Start> or <Close>";
-constexpr std::string_view kUploadComplete = "Software Upload complete";
-constexpr std::string_view kChecksumsMatch = "Checksums match, Upload successful";
-
 std::string Trimmed(std::string_view text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
@@ -38,10 +32,9 @@ SoftwareJob::SoftwareJob(JobContext& context, JobSetup setup, Kind kind, std::st
   HostOfJob().OnShowModal = [this](TForm& form) { return AnswerChooser(form); };
   // Records go out as the unit asks for them, several in one tick of the window's timer: each is
   // shown as it goes, so that a log gets the line of each tenth with its own record's number.
-  form_.Label2.SetObserver([this] {
-    if (step_ == Step::Uploading && form_.UploadState != 0 && IsProgressText(form_.Label2.Caption()))
-      ShowUploadProgress();
-  });
+  form_.OnProgress = [this] {
+    if (step_ == Step::Uploading && form_.UploadState != 0 && !form_.Progress.text.empty()) ShowUploadProgress();
+  };
   if (kind_ == Kind::ConvertOnly) TellOnlyTheOutcome();
 }
 
@@ -78,14 +71,14 @@ void SoftwareJob::Operate() {
   switch (step_) {
     case Step::OpeningPort:
       if (!form_.BtnChooseFile.Showing()) {
-        Fail(FirstError().empty() ? JoinTexts({form_.Label12.Caption(), LastWarning()}) : FirstError());
+        Fail(FailureReason("the port did not open"));
         return;
       }
       ChooseFileWhenPrepared();
       return;
     case Step::Preparing:
       if (!form_.BtnStartRun.Showing()) {
-        Prepared(false, FirstError().empty() ? form_.Label12.Caption() : FirstError());
+        Prepared(false, FailureReason("the file was not prepared"));
         return;
       }
       Prepared(true, {});
@@ -163,25 +156,23 @@ void SoftwareJob::StartUpload() {
 }
 
 void SoftwareJob::Judge() {
-  const std::string& result = form_.Label15.Caption();
-  bool accepted = form_.Label10.Caption() == kProgramComplete && (result == kUploadComplete || result == kChecksumsMatch);
+  const JobOutcome& outcome = form_.Outcome;
+  bool accepted = outcome.state == JobState::Succeeded;
   if (accepted && FirstError().empty()) {
-    Succeed(result);
+    Succeed(outcome.reason);
     return;
   }
-  const std::string& status = form_.Label2.Caption();
-  std::string reason = accepted ? FirstError() : JoinTexts({result, IsProgressText(status) ? "" : status});
+  // The window's own reason comes first: an error box is often only the cause of what it says.
+  std::string reason = accepted || outcome.state != JobState::Failed ? FirstError() : outcome.reason;
   if (reason.empty()) reason = FirstError().empty() ? "the upload stopped" : FirstError();
   Fail(reason);
 }
 
 void SoftwareJob::ShowUploadProgress() {
   std::optional<double> done;
-  const TGauge& gauge = form_.Gauge;
-  if (step_ == Step::Uploading && gauge.Showing() && gauge.MaxValue() > gauge.MinValue())
-    done = static_cast<double>(gauge.Progress() - gauge.MinValue()) / (gauge.MaxValue() - gauge.MinValue());
-  const std::string& status = form_.Label2.Caption();
-  ShowProgress(done, IsProgressText(status) ? status : LastEvent());
+  const JobProgress& progress = form_.Progress;
+  if (step_ == Step::Uploading && progress.total > 0) done = static_cast<double>(progress.done) / progress.total;
+  ShowProgress(done, progress.text.empty() ? LastEvent() : progress.text);
 }
 
 }  // namespace vxf::cli

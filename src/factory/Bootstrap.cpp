@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Uflash.h"
+#include "codec/Hex.h"
 #include "forms/Errors.h"
 #include "serial/Exchange.h"
 
@@ -44,6 +45,7 @@ void TForm1::BtnGoOnClick() {
   RxText.clear();
   WrongIdentification.clear();
   LineErrorsBefore = LineErrorsSeen;
+  BeginJob();
   FUpHist.Add("Establishing comms with the C161 chip...");
   UploadState = 544;
 }
@@ -51,8 +53,9 @@ void TForm1::BtnGoOnClick() {
 std::uint8_t TForm1::PrepareBootLine() {
   ++LineNumber;
   ++BootLineIndex;
-  FUpHist.SetLastLine("Sending line " + std::to_string(LineNumber) + "...");
   const auto& lines = MemoBoot.Lines();
+  SetProgress(LineNumber, static_cast<std::int32_t>(lines.size()), "Sending line " + std::to_string(LineNumber) + "...");
+  FUpHist.SetLastLine(Progress.text);
   // The images are checked when the program is built; a line missing here would be a build
   // that skipped the check, and must stop the job rather than send garbage to the chip.
   if (BootLineIndex < 0 || static_cast<std::size_t>(BootLineIndex) >= lines.size())
@@ -61,7 +64,7 @@ std::uint8_t TForm1::PrepareBootLine() {
   if (CaptureOn) CaptureWrite(line, "[mem]");
   std::string_view text = line.view();
   if (text.size() < 11) throw OperatorError("The bootstrap image holds a line too short to be a record");
-  std::uint8_t checksum = HexPairValue(text[text.size() - 2], text[text.size() - 1]);
+  auto checksum = static_cast<std::uint8_t>(HexFieldValue(text.substr(text.size() - 2)));
   switch (text[8]) {
     case '0':
       LineHex = "00" + std::string(text.substr(1, 6)) + std::string(text.substr(9, text.size() - 11));
@@ -176,6 +179,7 @@ void TForm1::StopFactoryJob(const std::string& text) {
   FUpHist.Add(text);
   BtnBackToStart.Show();
   UploadState = 0;
+  FailJob(text);
 }
 
 void TForm1::ShowJumperInstructions() {
@@ -200,8 +204,10 @@ void TForm1::ShowJumperInstructions() {
     Label19.SetFontColor(clBlue);
     word = "Port is";
   }
-  FUpHist.Add(word + " open on Com " + std::to_string(Serial1.Port()) + " at " + std::to_string(Serial1.Baudrate()) +
-              " baud");
+  std::string status =
+      word + " open on Com " + std::to_string(Serial1.Port()) + " at " + std::to_string(Serial1.Baudrate()) + " baud";
+  FUpHist.Add(status);
+  if (!Serial1.Open()) FailJob(status);
   UploadState = 0;
 }
 

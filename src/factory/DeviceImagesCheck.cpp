@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "codec/Hex.h"
+
 namespace vxf {
 namespace {
 
@@ -32,15 +34,6 @@ struct DataRun {
   std::string Bytes;
 };
 
-std::string Hex(std::uint32_t value, std::size_t digits) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  do {
-    text.insert(text.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value != 0 || text.size() < digits);
-  return text;
-}
 
 std::string Count(std::size_t n, std::string_view what) {
   return std::to_string(n) + " " + std::string(what) + (n == 1 ? "" : "s");
@@ -68,8 +61,8 @@ std::string DescribeText(const UnitText& text) {
 std::string DescribeAddressing(std::uint8_t type, std::uint16_t value) {
   return (type == 0x02   ? "segment 0x"
           : type == 0x04 ? "upper address 0x"
-                         : "type " + Hex(type, 2) + " value 0x") +
-         Hex(value, 4);
+                         : "type " + UpperHex(type, 2) + " value 0x") +
+         UpperHex(value, 4);
 }
 
 class Checker {
@@ -107,7 +100,7 @@ class Checker {
   }
   std::string Name() const { return std::string(rules_.Name); }
   std::string Address(std::uint32_t address) const {
-    return "0x" + Hex(address, rules_.AddressDigits);
+    return "0x" + UpperHex(address, rules_.AddressDigits);
   }
 
   std::optional<Record> ReadRecord(std::size_t line, std::string_view text) {
@@ -124,14 +117,15 @@ class Checker {
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 1; i < text.size(); ++i) {
       char c = text[i];
-      int value = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-      if (value < 0) {
+      // Digits are upper case in these files: a lower-case one is named as such.
+      std::optional<std::uint8_t> digit = c >= 'a' && c <= 'f' ? std::nullopt : HexDigitValue(c);
+      if (!digit) {
         std::string column = " at column " + std::to_string(i + 1);
         if (c >= 'a' && c <= 'f') {
           Add(line, std::string("has the lower-case digit '") + c + "'" + column +
                         "; digits are upper case");
         } else if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
-          Add(line, "has the byte 0x" + Hex(static_cast<unsigned char>(c), 2) + column +
+          Add(line, "has the byte 0x" + UpperHex(static_cast<unsigned char>(c), 2) + column +
                         ", not a hexadecimal digit");
         } else {
           Add(line, std::string("has '") + c + "'" + column + ", not a hexadecimal digit");
@@ -139,9 +133,9 @@ class Checker {
         return std::nullopt;
       }
       if (i % 2 == 1)
-        bytes.push_back(static_cast<std::uint8_t>(value << 4));
+        bytes.push_back(static_cast<std::uint8_t>(*digit << 4));
       else
-        bytes.back() = static_cast<std::uint8_t>(bytes.back() | value);
+        bytes.back() = static_cast<std::uint8_t>(bytes.back() | *digit);
     }
     if (text.size() % 2 == 0) {
       Add(line, "has an odd number of hexadecimal digits");
@@ -158,7 +152,7 @@ class Checker {
       sum = static_cast<std::uint8_t>(sum + bytes[i]);
     std::uint8_t due = static_cast<std::uint8_t>(-sum);
     if (bytes.back() != due) {
-      Add(line, "has the checksum " + Hex(bytes.back(), 2) + "; its bytes call for " + Hex(due, 2));
+      Add(line, "has the checksum " + UpperHex(bytes.back(), 2) + "; its bytes call for " + UpperHex(due, 2));
     }
     return Record{line,
                   bytes[3],
@@ -181,7 +175,7 @@ class Checker {
       auto allowed = std::find_if(rules_.RecordTypes.begin(), rules_.RecordTypes.end(),
                                   [&](const RecordTypeCount& c) { return c.Type == record.Type; });
       if (allowed == rules_.RecordTypes.end()) {
-        Add(record.Line, "is a record of type " + Hex(record.Type, 2) + ", which the " + Name() +
+        Add(record.Line, "is a record of type " + UpperHex(record.Type, 2) + ", which the " + Name() +
                              " does not hold");
       }
       ++found[record.Type];
@@ -189,7 +183,7 @@ class Checker {
     for (const RecordTypeCount& expected : rules_.RecordTypes) {
       if (found[expected.Type] != expected.Count) {
         Add(0, "has " + Count(found[expected.Type], "record") + " of type " +
-                   Hex(expected.Type, 2) + "; the " + Name() + " has " +
+                   UpperHex(expected.Type, 2) + "; the " + Name() + " has " +
                    std::to_string(expected.Count));
       }
     }
@@ -350,7 +344,7 @@ class Checker {
         frame = {0x01};
       } else if (record.Type == 0x04 && record.Data.size() == 2) {
         if (record.Data[0] != 0) {
-          Add(record.Line, "sets an upper address whose high byte 0x" + Hex(record.Data[0], 2) +
+          Add(record.Line, "sets an upper address whose high byte 0x" + UpperHex(record.Data[0], 2) +
                                " does not fit the one-byte frame Loader 2 takes");
         }
         frame = {0x04, record.Data[1]};

@@ -22,6 +22,7 @@ bool TForm1::RunFlashCodeStep(std::int16_t state) {
   switch (state) {
     case 571:
       Serial1.SetBaudrate(38400);
+      SetProgress(0, 0, {});  // the lines are sent; the flash code's records are counted next
       FUpHist.Add("Bootstrap Upload complete");
       FUpHist.Add("Changing baudrate to 38400...");
       UploadState = 572;
@@ -100,7 +101,9 @@ void TForm1::ShowFactoryCompletion() {
   std::string seconds = elapsed ? std::to_string(*elapsed / 1000) : "unavailable";
   FUpHist.Add("FlashCode Upload complete");
   FUpHist.Add(" ");
-  FUpHist.Add("Factory Upload completed in " + seconds + " seconds");
+  std::string completed = "Factory Upload completed in " + seconds + " seconds";
+  FUpHist.Add(completed);
+  SucceedJob(completed);
   Label19.SetCaption("");
   Label1.SetCaption("Turn off power to the Unit and remove the Bootstrap jumpers JP1 and JP2");
   Label16.SetFontColor(clBlue);

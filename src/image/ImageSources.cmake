@@ -10,6 +10,7 @@ set(VXF_IMAGE_CONVERSION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/HexToImage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageToBlocks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../codec/Hex.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../forms/Errors.cpp)
 
 # The line extraction of the command and response exchange and the tidying of capture log lines,

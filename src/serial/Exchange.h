@@ -28,7 +28,4 @@ std::uint16_t CharCode(std::string_view s);
 // The driver's error bits in words, for the capture log: "framing error, overrun".
 std::string LineErrorText(std::uint16_t errors);
 
-// The value of one pair of hex digits (either case); throws ConvertError otherwise.
-std::uint8_t HexPairValue(char high, char low);
-
 }  // namespace vxf

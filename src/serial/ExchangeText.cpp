@@ -22,21 +22,6 @@ std::optional<LineCut> ExtractLine(std::string_view received, std::string_view k
 
 std::uint16_t CharCode(std::string_view s) { return s.empty() ? 0 : static_cast<std::uint8_t>(s.front()); }
 
-namespace {
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-}  // namespace
-
-std::uint8_t HexPairValue(char high, char low) {
-  int h = HexDigitValue(high), l = HexDigitValue(low);
-  if (h < 0 || l < 0) throw ConvertError("'$" + std::string{high, low} + "' is not a valid integer value");
-  return static_cast<std::uint8_t>(h * 16 + l);
-}
-
 }  // namespace vxf
 
 namespace vxf {

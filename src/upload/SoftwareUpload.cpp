@@ -9,7 +9,6 @@ namespace vxf {
 
 namespace {
 constexpr std::int16_t kHandshakeLimit = 250;  // "U" characters before the wait is given up
-constexpr std::int16_t kTransferPollLimit = 1000;
 // Records sent again one after another because the unit's reply was garbled. At 1% of bytes in
 // error about one request line in nine arrives garbled, so sixteen in a row (about 1e-15) means a
 // line that cannot carry an upload, or a unit talking at another rate, not noise.
@@ -30,10 +29,11 @@ bool Holds(const ShortString& text, std::string_view key) { return text.view().f
 void TForm1::BtnStartRunClick() {
   // A port a disconnected adapter closed is opened again, if the adapter is back.
   if (!EnsurePortOpen()) return;
+  BeginJob();
   StartTime = GetHost().Now();
   Label4.SetCaption("");
   Label12.SetCaption("");
-  Label15.SetCaption("");
+  ShowResultLine("");
   Label10.SetCaption("DO NOT INTERRUPT UPLOAD");
   Label10.SetFontSize(14);
   Label10.SetFontColor(clRed);
@@ -56,10 +56,12 @@ void TForm1::SendNextBlock() {
   Blocks.ReadNextRecord();
   SendBlock();
   ++BlockIndex;
-  Gauge.SetProgress(BlockIndex);
-  std::string progress = "Sending block " + std::to_string(BlockIndex) + " of " + std::to_string(BlockCount) + "...";
-  FUpHist.SetLastLine(progress);
-  Label2.SetCaption(progress);
+  Outcome.blocksSent = BlockIndex;
+  SetProgress(BlockIndex, BlockCount,
+              "Sending block " + std::to_string(BlockIndex) + " of " + std::to_string(BlockCount) + "...");
+  Gauge.SetProgress(Progress.done);
+  FUpHist.SetLastLine(Progress.text);
+  Label2.SetCaption(Progress.text);
 }
 
 bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
@@ -164,6 +166,9 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       return true;
     case 66:
       ReadFailureStopsTransfer([this] { Blocks.Rewind(); });
+      Outcome.blocksSent = 0;
+      Outcome.blocksTotal = BlockCount;
+      SetProgress(0, BlockCount, {});
       Gauge.SetRange(0, BlockCount);
       Gauge.Show();
       PollCount = 0;
@@ -193,7 +198,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       ThanksGarbled = false;
       ++UploadDoneCount;
       IssueCommand("", "UPLOAD DONE", false);
-      Label15.SetCaption("Upload done...");
+      ShowResultLine("Upload done...");
       return true;
     case 74:
       WaitText = "waiting for Thank You";
@@ -342,6 +347,7 @@ void TForm1::StopWithWayBack(const std::string& text) {
   // is not known.
   if (MainMode && RunBox.Visible()) BtnRepeatUpload.Show();
   UploadState = 0;
+  FailJob(AfterResultLine(text));
 }
 
 // A block file that cannot be read mid-transfer stops the job (the sequencer shows the reason)
@@ -351,6 +357,7 @@ void TForm1::ReadFailureStopsTransfer(const std::function<void()>& step) {
     step();
   } catch (const OperatorError&) {
     Label2.SetCaption("Upload stopped: the upload file could not be read");
+    FailJob(AfterResultLine(Label2.Caption()));
     BtnBackToStart.Show();
     if (MainMode) BtnRepeatUpload.Show();
     throw;
@@ -358,7 +365,7 @@ void TForm1::ReadFailureStopsTransfer(const std::function<void()>& step) {
 }
 
 void TForm1::ShowHaltReport() {
-  Label15.SetCaption("Software upload halted");
+  ShowResultLine("Software upload halted");
   Label10.SetFontSize(12);
   Label10.SetFontColor(clBlue);
   Label10.SetCaption("Click on <Close> button");
@@ -367,6 +374,7 @@ void TForm1::ShowHaltReport() {
   if (MainMode) BtnRepeatUpload.Show();
   BtnBackToStart.Show();
   UploadState = 0;
+  FailJob(AfterResultLine(Label2.Caption()));  // why the unit halted
 }
 
 void TForm1::ShowTimeoutReport() {
@@ -377,6 +385,7 @@ void TForm1::ShowTimeoutReport() {
   Label2.SetCaption(text);
   Label10.SetCaption("");
   UploadState = 0;
+  FailJob(AfterResultLine(text));
 }
 
 }  // namespace vxf

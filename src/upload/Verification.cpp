@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/Uflash.h"
+#include "codec/Hex.h"
 #include "upload/ElapsedTime.h"
 
 namespace vxf {
@@ -19,7 +20,7 @@ constexpr std::int16_t kChecksumQueries = 5;
 bool IsFourHexDigits(std::string_view text) {
   if (text.size() != 4) return false;
   for (char c : text)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    if (!HexDigitValue(c)) return false;
   return true;
 }
 }  // namespace
@@ -31,7 +32,7 @@ bool TForm1::RunVerificationStep(std::int16_t state) {
       return true;
     case 76:
       if (++RebootTicks >= kRebootTicks) {
-        PollLimit = 100;
+        PollLimit = kReleasePollLimit;
         Label4.SetCaption("Querying unit memory checksum ...");
         AttemptCount = 0;
         ChecksumQueries = 0;
@@ -51,7 +52,7 @@ bool TForm1::RunVerificationStep(std::int16_t state) {
     case 79:
       ++ChecksumQueries;
       IssueCommand("0000", "FCS?", true);
-      PollLimit = 200;
+      PollLimit = kChecksumPollLimit;
       return true;
     case 80:
       WaitText = "waiting for FCS";
@@ -75,12 +76,14 @@ void TForm1::CompleteTransfer() {
     return;
   }
   Label2.SetCaption("");
+  SetProgress(0, 0, {});
   Gauge.Hide();
   ReadFailureStopsTransfer([this] { FileChecksum = Blocks.ReadTrailer(); });
-  Label15.SetCaption("Software Upload complete");
+  ShowResultLine("Software Upload complete");
   Blocks.Close();
   HelpTopic = 5;
   if (BlockCount < kQueryFromBlocks && !ThanksGarbled) {
+    SucceedJob(ResultLine);  // the unit took the image; a small one is not checked further
     UploadState = 82;
     return;
   }
@@ -107,21 +110,25 @@ void TForm1::CompareChecksums() {
     }
   }
   Label12.SetCaption("Unit memory checksum: " + UnitChecksum.str());
+  Outcome.unitChecksum = UnitChecksum.str();
   if (!FileChecksum) {
     // A file cut short has no trailer: there is nothing to compare the unit's sum with.
     Label8.SetCaption("The upload file carries no checksum to compare");
     Label8.SetFontColor(clBlack);
-    Label15.SetCaption("Upload not verified: no file checksum");
+    ShowResultLine("Upload not verified: no file checksum");
     Label15.SetFontColor(clRed);
+    FailJob(ResultLine);
   } else {
     Label8.SetCaption("Upload file checksum: " + *FileChecksum);
     Label8.SetFontColor(clBlack);
     if (UnitChecksum == *FileChecksum) {
-      Label15.SetCaption("Checksums match, Upload successful");
+      ShowResultLine("Checksums match, Upload successful");
       Label15.SetFontColor(clGreen);
+      SucceedJob(ResultLine);
     } else {
-      Label15.SetCaption("Checksums different, Upload failed");
+      ShowResultLine("Checksums different, Upload failed");
       Label15.SetFontColor(clRed);
+      FailJob(ResultLine);
     }
   }
   UploadState = 82;

@@ -81,7 +81,9 @@ class CliCaptionWatchTest : public ::testing::Test {
   TLabel status{"Status", &box, {}, ""};
   TLabel other{"Other", &form, {}, ""};
   TMemo history{"History", &form, {}};
-  CaptionWatch watch;
+  CaptionWatch watch{[](std::string_view text) {
+    return text.starts_with("Sending block ") || text.starts_with("Sending line ");
+  }};
 };
 
 TEST_F(CliCaptionWatchTest, TellsWhatAnOperatorWouldReadOnce) {

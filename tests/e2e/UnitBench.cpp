@@ -15,6 +15,13 @@ void UnitBench::SetUp() {
   form->AttachChooser(*chooser);
   host.now = TimeOfDay{10, 0, 0, 0};
   form->Activate();
+  audit.Attach(*form);
+}
+
+void UnitBench::TearDown() {
+  std::string moves;
+  for (const std::string& move : audit.Undeclared()) moves += "\n  " + move;
+  EXPECT_TRUE(audit.Undeclared().empty()) << "moves the state map does not declare:" << moves;
 }
 
 void UnitBench::Tick() {

@@ -2,6 +2,8 @@
 // and every tick advances virtual time by the timer's 50 ms, with the host's clock following it.
 #pragma once
 
+#include "support/StateMoveAudit.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +25,8 @@ class UnitBench : public ::testing::Test {
  protected:
   explicit UnitBench(sim::UnitOptions options = {}) : unit(std::move(options)) {}
   void SetUp() override;
+  // Every job of these tests also checks the state map: no move of UploadState it does not declare.
+  void TearDown() override;
 
   // One tick of the window's timer, 50 ms later than the last.
   void Tick();
@@ -43,6 +47,7 @@ class UnitBench : public ::testing::Test {
   std::unique_ptr<TForm2> chooser;
   std::unique_ptr<TForm1> form;
   int ticks = 0;
+  StateMoveAudit audit;
   // Set: each tick's 50 ms pass in steps of 1 ms with the messages handled after each, as a real
   // loop handles a notification when it comes; clear: all at once, handled at the tick.
   bool fineSteps = false;

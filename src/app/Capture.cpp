@@ -6,23 +6,10 @@
 #include <cstdio>
 
 #include "app/Uflash.h"
+#include "codec/Hex.h"
 #include "forms/Errors.h"
 
 namespace vxf {
-
-namespace {
-
-std::string HexBytes(const std::uint8_t* bytes, std::size_t count) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i) {
-    text.push_back(kDigits[bytes[i] >> 4]);
-    text.push_back(kDigits[bytes[i] & 0x0F]);
-  }
-  return text;
-}
-
-}  // namespace
 
 void TForm1::BtnCaptureFileClick() {
   ToggleCapture();
@@ -76,9 +63,9 @@ void TForm1::CaptureWrite(std::string_view Text, std::string_view Tag) {
 
 void TForm1::CaptureBlockDump(std::span<const std::uint8_t, 135> block) {
   std::string address(reinterpret_cast<const char*>(block.data()), 6);
-  CaptureWrite("  addr " + address + "  cksm " + HexBytes(&block[134], 1), "[info  ]");
-  CaptureWrite(HexBytes(&block[6], 64), "[B0-128]");
-  CaptureWrite(HexBytes(&block[70], 64), "[B128+ ]");
+  CaptureWrite("  addr " + address + "  cksm " + UpperHexBytes(block.subspan<134, 1>()), "[info  ]");
+  CaptureWrite(UpperHexBytes(block.subspan<6, 64>()), "[B0-128]");
+  CaptureWrite(UpperHexBytes(block.subspan<70, 64>()), "[B128+ ]");
 }
 
 // A log that cannot be written is said once and switched off, with the button and label saying

@@ -31,6 +31,7 @@ void TForm1::BtnChooseFileClick() {
   if (GetHost().ShowModal(*Form2) != 1) return;
   SourceFileName = Form2->ChosenName;
   CurrentDirectory = Form2->Directory();
+  BeginJob();
   if (FileExists(FilePath(SourceFileName))) {
     PrepareInputFile();
   } else {
@@ -55,6 +56,7 @@ void TForm1::PrepareInputFile() {
     FileExt = UpperCase(name.substr(dot + 1, 3));
     BaseName = name.substr(0, dot);
   }
+  std::int16_t next = 102;  // an extension the utility does not take
   if (FileExt == "MCS" || FileExt == "H86") {
     RunBox.Hide();
     HelpTopic = 4;
@@ -63,7 +65,7 @@ void TForm1::PrepareInputFile() {
     Label12.SetCaption("Preparing input file, please wait ...");
     Label12.SetFontColor(clBlue);
     Label8.SetCaption("Emptying binary file:  " + BinFileName.str() + " ...");
-    UploadState = 104;
+    next = 104;
   } else if (FileExt == "BIN") {
     RunBox.Hide();
     HelpTopic = 4;
@@ -74,12 +76,13 @@ void TForm1::PrepareInputFile() {
     Label8.SetCaption("Converting .BIN file to .VXF format ...");
     // A flat image is the unit's whole flash: what lies past its end counts as erased.
     Image.OpenExisting(FilePath(BinFileName), kSoftwareImageRecords);
-    UploadState = 123;
+    next = 123;
   } else if (FileExt == "VXF") {
     BlockFileName = SourceFileName;
     OpenBlockFileReady();
+    next = 42;
   }
-  if (UploadState < 40) UploadState = 102;
+  UploadState = next;
 }
 
 void TForm1::OpenBlockFileReady() {
@@ -105,11 +108,13 @@ bool TForm1::RunPreparationStep(std::int16_t state) {
   switch (state) {
     case 101:
       Label12.SetCaption("File does not exist, choose another file");
+      FailJob(Label12.Caption());
       BtnChooseFile.Show();
       UploadState = 0;
       return true;
     case 102:
       Label12.SetCaption("Unexpected file extension (" + FileExt.str() + "), choose another file");
+      FailJob(Label12.Caption());
       BtnChooseFile.Show();
       UploadState = 0;
       return true;

@@ -3,6 +3,7 @@
 #include "serial/Exchange.h"
 
 #include "app/Uflash.h"
+#include "codec/Hex.h"
 #include "forms/Errors.h"
 
 namespace vxf {
@@ -44,7 +45,7 @@ void TForm1::SendHex(std::string_view HexText) {
   if (HexText.empty()) return;
   RxText.clear();
   if (CaptureOn) CaptureWrite(HexText, "[out]");
-  for (std::size_t i = 0; i + 1 < HexText.size(); i += 2) SendByte(HexPairValue(HexText[i], HexText[i + 1]));
+  for (std::size_t i = 0; i + 1 < HexText.size(); i += 2) SendByte(static_cast<std::uint8_t>(HexFieldValue(HexText.substr(i, 2))));
 }
 
 void TForm1::IssueCommand(std::string_view Address, std::string_view Command, bool WithAddress) {
