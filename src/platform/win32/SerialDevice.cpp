@@ -254,7 +254,8 @@ SerialDevice::~SerialDevice() {
   ::SetEvent(state_->stop);
   state_->thread.join();
   ::CloseHandle(state_->device);
-  for (HANDLE event : {state_->stop, state_->wake, state_->eventDone, state_->readDone, state_->writeDone}) ::CloseHandle(event);
+  for (HANDLE event : {state_->stop, state_->wake, state_->eventDone, state_->readDone, state_->writeDone})
+    ::CloseHandle(event);
 }
 
 unsigned long SerialDevice::Apply(const SerialLine& line) {

@@ -11,7 +11,8 @@ TEST(WindowsPathsTest, PerUserFoldersAreUnderTheSystemsFolderOrElseUnderTheProfi
             "C:\\Users\\op\\AppData\\Roaming\\vxfflash\\");
   EXPECT_EQ(PerUserDirectory("D:\\profiles\\op\\", "C:\\Users\\op", "x"), "D:\\profiles\\op\\vxfflash\\");
   EXPECT_EQ(PerUserDirectory(nullptr, "C:\\Users\\op", "AppData\\Local"), "C:\\Users\\op\\AppData\\Local\\vxfflash\\");
-  EXPECT_EQ(PerUserDirectory("relative", "C:\\Users\\op", "AppData\\Local"), "C:\\Users\\op\\AppData\\Local\\vxfflash\\");
+  EXPECT_EQ(PerUserDirectory("relative", "C:\\Users\\op", "AppData\\Local"),
+            "C:\\Users\\op\\AppData\\Local\\vxfflash\\");
 }
 
 TEST(WindowsPathsTest, AppDirIsTheProgramsFolderWhenWritableElseTheLocalFolder) {
