@@ -15,7 +15,7 @@
 #include "cli/CaptionWatch.h"
 #include "cli/Console.h"
 #include "cli/JobHost.h"
-#include "platform/PollLoop.h"
+#include "cli/MessageLoop.h"
 #include "sim/Unit.h"
 #include "sim/UnitOptions.h"
 #include "sim/VirtualLink.h"
@@ -24,7 +24,7 @@ namespace vxf::cli {
 
 // What every job shares with the others.
 struct JobContext {
-  PollLoop& loop;
+  MessageLoop& loop;
   JobClock& clock;
   Console& console;
   char decimalSeparator = '.';
