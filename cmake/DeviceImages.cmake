@@ -24,7 +24,14 @@ if(NOT _vxf_images_dir STREQUAL "${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/factory/im
 endif()
 
 # The checker is the one the tests use; the tool compiles it in itself, since the core library
-# it also belongs to cannot be built before the images are embedded.
+# it also belongs to cannot be built before the images are embedded. A cross build cannot run
+# what it builds: it is given the tool built for the build machine (tools/build-windows does).
+set(VXF_EMBED_DEVICE_IMAGES_TOOL "" CACHE FILEPATH "A vxf-embed-device-images that runs here, for cross builds")
+if(VXF_EMBED_DEVICE_IMAGES_TOOL)
+  add_executable(vxf-embed-device-images IMPORTED)
+  set_target_properties(vxf-embed-device-images PROPERTIES IMPORTED_LOCATION "${VXF_EMBED_DEVICE_IMAGES_TOOL}"
+                                                            CROSSCOMPILING_EMULATOR "")
+else()
 add_executable(vxf-embed-device-images
   ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/tools/device-images/embed_device_images.cpp
   ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/factory/DeviceImagesCheck.cpp
@@ -34,6 +41,7 @@ add_executable(vxf-embed-device-images
   ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/codec/Hex.cpp
   ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/forms/Errors.cpp)
 target_include_directories(vxf-embed-device-images PRIVATE ${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src)
+endif()
 
 set(_vxf_device_images_source "${CMAKE_CURRENT_BINARY_DIR}/generated/factory/DeviceImagesData.cpp")
 add_custom_command(

@@ -15,7 +15,7 @@
 #include "cli/Console.h"
 #include "cli/Job.h"
 #include "cli/JobHost.h"
-#include "platform/PollLoop.h"
+#include "cli/MessageLoop.h"
 
 namespace vxf::cli {
 
@@ -58,7 +58,7 @@ class Session {
   const Invocation invocation_;
   const Environment& environment_;
   Console console_;
-  PollLoop loop_;
+  MessageLoop loop_;
   SystemJobClock systemClock_;
   SimulatedJobClock simulatedClock_;
   std::optional<JsonEvents> events_;

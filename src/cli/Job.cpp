@@ -3,8 +3,12 @@
 #include <algorithm>
 
 #include "cli/DetachedPort.h"
+#ifdef _WIN32
+#include "platform/win32/Win32CommDriver.h"
+#else
 #include "platform/PortMap.h"
 #include "platform/PosixCommDriver.h"
+#endif
 #include "sim/program/FlashFile.h"
 
 namespace vxf::cli {
@@ -80,7 +84,11 @@ std::unique_ptr<CommDriver> Job::MakeDriver() {
       break;
   }
   // A driver of its own: its account of a failed opening is then this job's port's.
+#ifdef _WIN32
+  return std::make_unique<Win32CommDriver>(context_.loop);  // COMn is the system's own, no port map
+#else
   return std::make_unique<PosixCommDriver>(context_.loop, PortMap(context_.configDirectory));
+#endif
 }
 
 void Job::AdvanceLine(std::chrono::milliseconds step) {

@@ -16,7 +16,7 @@
 #include "cli/Console.h"
 #include "cli/JobHost.h"
 #include "cli/JobReport.h"
-#include "platform/PollLoop.h"
+#include "cli/MessageLoop.h"
 #include "sim/Unit.h"
 #include "sim/UnitOptions.h"
 #include "sim/VirtualLink.h"
@@ -25,7 +25,7 @@ namespace vxf::cli {
 
 // What every job shares with the others.
 struct JobContext {
-  PollLoop& loop;
+  MessageLoop& loop;
   JobClock& clock;
   Console& console;
   char decimalSeparator = '.';

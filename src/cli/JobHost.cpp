@@ -1,7 +1,9 @@
 #include "cli/JobHost.h"
 
+#ifndef _WIN32
 #include <langinfo.h>
 #include <locale.h>
+#endif
 
 #include "forms/Form.h"
 #include "platform/SystemClock.h"
@@ -23,7 +25,7 @@ TimeOfDay SimulatedJobClock::Now() {
                    static_cast<int>(ms % 1000)};
 }
 
-JobHost::JobHost(PollLoop& loop, JobClock& clock, char decimalSeparator)
+JobHost::JobHost(MessageLoop& loop, JobClock& clock, char decimalSeparator)
     : loop_(loop), clock_(clock), decimalSeparator_(decimalSeparator) {}
 
 void JobHost::ShowMessage(std::string_view text, MessageKind kind) {
@@ -37,6 +39,7 @@ int JobHost::ShowModal(TForm& form) {
 
 std::string JobHost::LongTimeText(const TimeOfDay& time) { return SystemClock::LongTimeText(time); }
 
+#ifndef _WIN32  // Windows: cli/win32/UserLocale.cpp
 char UserDecimalSeparator() {
   // Read from the environment's locale without making it the program's, so that nothing else
   // this program formats changes with it.
@@ -48,5 +51,6 @@ char UserDecimalSeparator() {
   ::freelocale(numeric);
   return separator;
 }
+#endif
 
 }  // namespace vxf::cli

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "forms/Host.h"
-#include "platform/PollLoop.h"
+#include "cli/MessageLoop.h"
 
 namespace vxf::cli {
 
@@ -46,7 +46,7 @@ class SimulatedJobClock final : public JobClock {
 
 class JobHost final : public Host {
  public:
-  JobHost(PollLoop& loop, JobClock& clock, char decimalSeparator);
+  JobHost(MessageLoop& loop, JobClock& clock, char decimalSeparator);
 
   // A message box: the text and whether it is an error.
   std::function<void(std::string_view text, MessageKind kind)> OnMessage;
@@ -66,7 +66,7 @@ class JobHost final : public Host {
   char DecimalSeparator() override { return decimalSeparator_; }
 
  private:
-  PollLoop& loop_;
+  MessageLoop& loop_;
   JobClock& clock_;
   char decimalSeparator_;
 };

@@ -10,7 +10,7 @@ namespace {
 constexpr std::chrono::milliseconds kTick{50};  // the window's Timer1
 }  // namespace
 
-Runner::Runner(PollLoop& loop, Console& console, SimulatedJobClock* clock, Settings settings)
+Runner::Runner(MessageLoop& loop, Console& console, SimulatedJobClock* clock, Settings settings)
     : loop_(loop), console_(console), clock_(clock), settings_(settings) {}
 
 Runner::~Runner() {

@@ -14,7 +14,7 @@
 #include "cli/Console.h"
 #include "cli/Job.h"
 #include "cli/JobHost.h"
-#include "platform/PollLoop.h"
+#include "cli/MessageLoop.h"
 
 namespace vxf::cli {
 
@@ -37,7 +37,7 @@ class Runner {
   };
 
   // clock: the simulated clock the jobs read under simulated pacing; null for real time.
-  Runner(PollLoop& loop, Console& console, SimulatedJobClock* clock, Settings settings);
+  Runner(MessageLoop& loop, Console& console, SimulatedJobClock* clock, Settings settings);
   ~Runner();
 
   // Starts every job and runs until all have ended; returns how many failed.
@@ -48,7 +48,7 @@ class Runner {
   void WaitForNextTick();
   void HandleProceed(const std::vector<std::unique_ptr<Job>>& jobs);
 
-  PollLoop& loop_;
+  MessageLoop& loop_;
   Console& console_;
   SimulatedJobClock* clock_;
   Settings settings_;

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include "image/win32/PosixFileCalls.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>

@@ -5,6 +5,7 @@
 
 #include "app/chooser/Chfile1.h"
 #include "support/FakeHost.h"
+#include "support/PlatformTexts.h"
 #include "support/TempDir.h"
 
 namespace vxf::testing {
@@ -99,12 +100,13 @@ TEST_F(ChooserTest, ADirectoryDoubleClickMovesTheLists) {
   ASSERT_NE(sub, lines.end());
   form->DirectoryListBox1.Select(static_cast<int>(sub - lines.begin()));
   form->DirectoryListBox1.DoubleClick();
-  EXPECT_EQ(form->Directory(), files.path() + "/sub");
+  // Compared as paths: Windows writes its own separator.
+  EXPECT_EQ(std::filesystem::path(form->Directory()), std::filesystem::path(files.path()) / "sub");
   EXPECT_EQ(form->CurDirLbl.Caption(), ".../sub");
   EXPECT_EQ(form->FileListBox1.Items(), std::vector<std::string>{"x.vxf"});
   form->DirectoryListBox1.Select(0);
   form->DirectoryListBox1.DoubleClick();
-  EXPECT_EQ(form->Directory(), "/");
+  EXPECT_EQ(std::filesystem::path(form->Directory()), std::filesystem::path(files.path()).root_path());
 }
 
 TEST_F(ChooserTest, ASettingsFileThatCannotBeWrittenIsSaidButTheFileIsAccepted) {
@@ -115,7 +117,7 @@ TEST_F(ChooserTest, ASettingsFileThatCannotBeWrittenIsSaidButTheFileIsAccepted) 
   form->FileListBox1.Select(0);
   form->BtnOK.Click();
   EXPECT_EQ(form->ModalResult, 1);
-  EXPECT_EQ(host.messages, std::vector<std::string>{"I/O error 21"});
+  EXPECT_EQ(host.messages, std::vector<std::string>{kDirectoryInTheWayMessage});
 }
 
 TEST(MatchesMaskTest, WildcardsIgnoreLetterCase) {

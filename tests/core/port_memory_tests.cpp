@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "support/FormFixture.h"
+#include "support/PlatformTexts.h"
 
 namespace vxf::testing {
 namespace {
@@ -63,7 +64,7 @@ TEST_F(PortMemoryTest, OnlyAPortOtherThanTheStartUpOneIsWritten) {
 TEST_F(PortMemoryTest, AFileThatCannotBeWrittenIsSaidOnceAndTheJobGoesOn) {
   std::filesystem::create_directory(AppFile("commsUP.txt"));
   OpenPort(*form, "2", "38400");
-  EXPECT_EQ(host.messages, std::vector<std::string>{"I/O error 21"});
+  EXPECT_EQ(host.messages, std::vector<std::string>{kDirectoryInTheWayMessage});
   EXPECT_EQ(form->Label12.Caption(), "Port is open on Com 2 at 38400 baud");
   EXPECT_TRUE(form->BtnChooseFile.Visible());
   EXPECT_EQ(form->UploadState, 0);

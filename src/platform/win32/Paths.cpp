@@ -1,0 +1,111 @@
+// Where the program keeps its files on Windows: settings in %APPDATA%\vxfflash\, AppDir in the
+// program's folder when it is writable, else in %LOCALAPPDATA%\vxfflash\. Paths are in the
+// system's ANSI code page, as the C runtime's file calls the core makes expect them.
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/Paths.h"
+
+namespace vxf {
+namespace {
+
+constexpr std::string_view kProgramFolder = "vxfflash\\";
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string WithoutTrailingSeparators(std::string_view path) {
+  while (path.size() > 1 && IsSeparator(path.back())) path.remove_suffix(1);
+  return std::string(path);
+}
+
+std::string Narrow(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
+  return text;
+}
+
+std::string Environment(const wchar_t* name) {
+  const wchar_t* value = ::_wgetenv(name);
+  return value != nullptr ? Narrow(value) : std::string();
+}
+
+std::string ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return Narrow(path);
+    }
+    path.resize(path.size() * 2);
+  }
+}
+
+// Whether a file can be made in the directory: the folder's rights say less than trying does
+// (Program Files lets administrators in only after elevation).
+bool Writable(const std::string& directory) {
+  char name[MAX_PATH];
+  if (::GetTempFileNameA(directory.c_str(), "vxf", 0, name) == 0) return false;
+  ::DeleteFileA(name);
+  return true;
+}
+
+}  // namespace
+
+std::string PerUserDirectory(const char* base, std::string_view home, std::string_view fallbackUnderHome) {
+  std::string directory;
+  if (base != nullptr && base[0] != '\0' && (IsSeparator(base[0]) || (base[1] == ':' && IsSeparator(base[2]))))
+    directory = WithoutTrailingSeparators(base);
+  else
+    directory = WithoutTrailingSeparators(home) + "\\" + WithoutTrailingSeparators(fallbackUnderHome);
+  return directory + "\\" + std::string(kProgramFolder);
+}
+
+std::string ChooseAppDirectory(std::string_view programPath, bool programDirectoryWritable,
+                               std::string_view stateDirectory) {
+  std::size_t separator = programPath.find_last_of("\\/");
+  if (programDirectoryWritable && separator != std::string_view::npos)
+    return std::string(programPath.substr(0, separator + 1));
+  std::string directory(stateDirectory);
+  if (directory.empty() || !IsSeparator(directory.back())) directory += '\\';
+  return directory;
+}
+
+std::string HomeDirectory() {
+  std::string home = Environment(L"USERPROFILE");
+  if (!home.empty()) return home;
+  std::string drive = Environment(L"HOMEDRIVE"), path = Environment(L"HOMEPATH");
+  return drive.empty() ? std::string("C:\\") : drive + path;
+}
+
+std::string ConfigDirectory() {
+  std::string appData = Environment(L"APPDATA");
+  return PerUserDirectory(appData.empty() ? nullptr : appData.c_str(), HomeDirectory(), "AppData\\Roaming");
+}
+
+std::string StateDirectory() {
+  std::string localAppData = Environment(L"LOCALAPPDATA");
+  return PerUserDirectory(localAppData.empty() ? nullptr : localAppData.c_str(), HomeDirectory(), "AppData\\Local");
+}
+
+std::string AppDirectory() {
+  std::string program = ProgramPath();
+  std::string programDirectory = ChooseAppDirectory(program, true, "");
+  bool writable = !program.empty() && Writable(programDirectory);
+  std::string directory = ChooseAppDirectory(program, writable, StateDirectory());
+  if (!writable) {
+    // A failure shows later, as the file error of the first file written there.
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored);
+  }
+  return directory;
+}
+
+}  // namespace vxf
