@@ -54,8 +54,12 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
   if (setup_.portKind == PortKind::Simulated) {
     facts.device = "simulated";
   } else if (setup_.portKind == PortKind::Real) {
+#ifdef _WIN32
+    facts.device = "COM" + std::to_string(setup_.port);  // the system's own port
+#else
     facts.device = PortMap(context_.configDirectory).DevicePath(setup_.port);
     facts.adapter = AdapterName(facts.device);
+#endif
   }
   // The window stops a transfer whose unit has been silent for SilentWaitLimit waits of 50 s.
   constexpr int kSilentWaitSeconds = 50;

@@ -1,17 +1,10 @@
 #include "cli/JobRecord.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <ctime>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "generated/Version.h"
 
@@ -19,50 +12,39 @@ namespace vxf::cli {
 
 namespace {
 
-std::string SystemError(int error) { return std::strerror(error); }
-
 std::string Seconds(double seconds) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", seconds);
   return text;
 }
 
-// Releases the file's lock on every way out.
-struct FileLock {
-  explicit FileLock(int descriptor) : descriptor(descriptor) {
-    for (;;) {
-      locked = ::flock(descriptor, LOCK_EX) == 0;
-      if (locked || errno != EINTR) return;
-    }
-  }
-  ~FileLock() {
-    if (locked) ::flock(descriptor, LOCK_UN);
-  }
-  int descriptor;
-  bool locked = false;
-};
-
 }  // namespace
 
 std::string LocalIsoTime(std::chrono::system_clock::time_point time) {
   std::time_t seconds = std::chrono::system_clock::to_time_t(time);
   std::tm local{};
+#ifdef _WIN32
+  ::localtime_s(&local, &seconds);
+#else
   ::localtime_r(&seconds, &local);
+#endif
   char text[40];
-  std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
-  std::string iso(text, length);
-  // %z gives +hhmm; ISO 8601's extended form, as in the date and time, is +hh:mm.
-  if (iso.size() >= 5) iso.insert(iso.size() - 2, ":");
-  return iso;
+  std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  // The offset is the local time read as if it were UTC, less the time itself: %z is not an
+  // offset everywhere.
+  using namespace std::chrono;
+  sys_days day = year_month_day(year(local.tm_year + 1900), month(static_cast<unsigned>(local.tm_mon + 1)),
+                                std::chrono::day(static_cast<unsigned>(local.tm_mday)));
+  sys_seconds asUtc = day + hours(local.tm_hour) + minutes(local.tm_min) + std::chrono::seconds(local.tm_sec);
+  sys_seconds now = floor<std::chrono::seconds>(system_clock::from_time_t(seconds));
+  long offset = static_cast<long>(duration_cast<minutes>(asUtc - now).count());
+  char zone[16];
+  std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', std::labs(offset) / 60,
+                std::labs(offset) % 60);
+  return std::string(text, length) + zone;
 }
 
 std::string ProgramVersion() { return VXF_VERSION; }
-
-std::string HostName() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return {};
-  return name;
-}
 
 const std::vector<std::string>& RecordColumns() {
   static const std::vector<std::string> columns = {
@@ -130,36 +112,11 @@ std::string JsonRecordLine(const JobRecordEntry& entry) {
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
 }
 
-RecordFile::RecordFile(std::string path) : path_(std::move(path)) {
-  jsonLines_ = path_.size() >= 6 && path_.compare(path_.size() - 6, 6, ".jsonl") == 0;
-  // Not blocking, so that a name that is a pipe with nobody reading cannot hang the station.
-  descriptor_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-  if (descriptor_ < 0) throw std::runtime_error("the record " + path_ + " cannot be opened: " + SystemError(errno));
-  struct stat status {};
-  if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(descriptor_);
-    descriptor_ = -1;
-    throw std::runtime_error("the record " + path_ + " is not a plain file");
-  }
-}
-
-RecordFile::~RecordFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
+bool IsJsonLinesName(std::string_view path) { return path.ends_with(".jsonl"); }
 
 std::string RecordFile::Append(const JobRecordEntry& entry) {
-  std::string text = jsonLines_ ? JsonRecordLine(entry) : CsvLine(RecordValues(entry));
-  FileLock lock(descriptor_);
-  struct stat status {};
-  if (!jsonLines_ && ::fstat(descriptor_, &status) == 0 && status.st_size == 0) text = CsvLine(RecordColumns()) + text;
-  ssize_t written;
-  while ((written = ::write(descriptor_, text.data(), text.size())) < 0 && errno == EINTR) {
-  }
-  std::string problem;
-  if (written < 0)
-    problem = SystemError(errno);
-  else if (static_cast<std::size_t>(written) != text.size())
-    problem = "only " + std::to_string(written) + " of " + std::to_string(text.size()) + " bytes written";
+  std::string line = jsonLines_ ? JsonRecordLine(entry) : CsvLine(RecordValues(entry));
+  std::string problem = AppendLine(jsonLines_ ? std::string() : CsvLine(RecordColumns()), line);
   if (!problem.empty()) failed_ = true;
   return problem;
 }

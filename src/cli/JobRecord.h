@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,8 @@ std::string LocalIsoTime(std::chrono::system_clock::time_point time);
 std::string ProgramVersion();
 // The machine's name.
 std::string HostName();
+// Whether a record of this name is kept as JSON lines rather than CSV.
+bool IsJsonLinesName(std::string_view path);
 
 // The record's columns, in the order of the CSV header, and one entry's values in that order.
 const std::vector<std::string>& RecordColumns();
@@ -72,9 +75,12 @@ class RecordFile {
   bool Failed() const { return failed_; }
 
  private:
+  // The system's part: writes header and line in one write when the file is empty, else the line.
+  std::string AppendLine(const std::string& header, const std::string& line);
+
   std::string path_;
   bool jsonLines_ = false;
-  int descriptor_ = -1;
+  std::intptr_t file_ = -1;  // the system's descriptor or handle of the open file
   bool failed_ = false;
 };
 
