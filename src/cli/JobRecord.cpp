@@ -38,7 +38,7 @@ std::string LocalIsoTime(std::chrono::system_clock::time_point time) {
   sys_seconds asUtc = day + hours(local.tm_hour) + minutes(local.tm_min) + std::chrono::seconds(local.tm_sec);
   sys_seconds now = floor<std::chrono::seconds>(system_clock::from_time_t(seconds));
   long offset = static_cast<long>(duration_cast<minutes>(asUtc - now).count());
-  char zone[16];
+  char zone[48];  // wide enough for any long, which the compiler cannot rule out
   std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', std::labs(offset) / 60,
                 std::labs(offset) % 60);
   return std::string(text, length) + zone;
