@@ -104,7 +104,8 @@ void Session::MakeJobs() {
   std::string file = invocation_.command == Command::Upload ? ExistingFile() : std::string();
   OpenReporting();
   context_.emplace(JobContext{loop_, clock, console_, environment_.decimalSeparator, environment_.configDirectory,
-                              environment_.homeDirectory, events_ ? &*events_ : nullptr, record_.get()});
+                              environment_.homeDirectory, events_ ? &*events_ : nullptr, record_.get(),
+                              environment_.deviceRoot});
   bool factory = invocation_.command == Command::Factory;
   auto preparation = std::make_shared<SharedPreparation>();
   std::map<std::string, int> flashOuts;  // file -> the port whose unit writes it

@@ -8,6 +8,7 @@
 #else
 #include "platform/PortMap.h"
 #include "platform/PosixCommDriver.h"
+#include "platform/SerialAdapters.h"
 #endif
 #include "sim/program/FlashFile.h"
 
@@ -59,6 +60,11 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
 #else
     facts.device = PortMap(context_.configDirectory).DevicePath(setup_.port);
     facts.adapter = AdapterName(facts.device);
+    // The adapter's serial number, from sysfs, for the device the port map's name leads to.
+    if (std::string behind = DeviceBehind(context_.deviceRoot, facts.device); !behind.empty()) {
+      for (const SerialAdapter& adapter : FindSerialAdapters(context_.deviceRoot))
+        if (adapter.device == behind) facts.adapterSerial = adapter.serial;
+    }
 #endif
   }
   // The window stops a transfer whose unit has been silent for SilentWaitLimit waits of 50 s.

@@ -33,6 +33,7 @@ struct JobContext {
   std::string homeDirectory;    // where the chooser opens while it remembers no directory
   JsonEvents* events = nullptr;  // the jobs' events for a controller; null: none asked for
   RecordFile* record = nullptr;  // the job record; null: none kept
+  std::string deviceRoot = "/";  // where the serial adapters are looked up (dev/, sys/)
 };
 
 // What stands behind the job's COM port.

@@ -16,6 +16,7 @@
 #include "CliTestSupport.h"
 #include "cli/JobRecord.h"
 #include "cli/Usage.h"
+#include "support/FakeDeviceTree.h"
 
 namespace vxf::cli::testing {
 namespace {
@@ -110,6 +111,23 @@ TEST_F(CliRecordTest, TwoUnitsAtOnceAppendTwoWholeLinesEachRunAndTheTextEndsWith
                                  std::regex(R"(COM2  failed +\d+\.\d  Software upload halted: Upload failed)")))
         << lines[lines.size() - 1];
   }
+}
+
+TEST_F(CliRecordTest, AJobOnAnAdapterRecordsItsStableNameAndSerialNumber) {
+  // COM 1 is mapped to a USB adapter by its by-id name; sysfs (a tree the test builds) knows its
+  // serial number. The adapter is not really there, so the job fails at its port, and is recorded.
+  environment.deviceRoot = dir.path() + "/machine";
+  vxf::testing::BuildFakeDeviceTree(environment.deviceRoot);
+  std::filesystem::create_directories(environment.configDirectory);
+  std::ofstream(environment.configDirectory + "ports") << "COM1=" << vxf::testing::kFtdiById << "\n";
+  std::string record = work + "/bench.csv";
+  EXPECT_EQ(Run({"upload", "--port", "1", Firmware(), "--app-dir", app, "--record", record}), kExitJobFailed);
+  auto rows = CsvRows(record);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].at("device"), vxf::testing::kFtdiById);
+  EXPECT_EQ(rows[0].at("adapter"), "usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0");
+  EXPECT_EQ(rows[0].at("adapter_serial"), "A1B2C3");
+  EXPECT_EQ(rows[0].at("result"), "failed");
 }
 
 TEST_F(CliRecordTest, JsonLinesForAJsonlNameAndTheStationsRecordLineIsHonoured) {

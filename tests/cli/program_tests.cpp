@@ -201,7 +201,7 @@ TEST_F(CliProgramTest, AnInterruptGivesTheJobsUpAndReleasesThePorts) {
   std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(128)));
   // The unit never answers: without the interrupt the window would send "U" for 12 seconds.
   ProgramRun run = RunProgram(VXF_CLI_PROGRAM, {"upload", "--port", "4", firmware, "--app-dir", App(), "--capture"},
-                              {{"XDG_CONFIG_HOME", dir.path() + "/config"}}, 60000, 1500);
+                              {{"XDG_CONFIG_HOME", dir.path() + "/config"}}, 60000, 3000);
   EXPECT_EQ(run.exitCode, kExitJobFailed);
   EXPECT_EQ(LinesOf(run.out).back(), "COM4: failed: interrupted");
   EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM4: interrupted"});

@@ -7,7 +7,7 @@
 
 namespace vxf::cli {
 
-void ListPorts(Console& console, const std::string& /*configDirectory*/) {
+void ListPorts(Console& console, const std::string& /*configDirectory*/, const std::string& /*deviceRoot*/) {
   console.Line("COM 1 to COM 9 are this computer's own serial ports (Device Manager, Ports)");
   Win32Loop loop;
   Win32CommDriver driver(loop);
