@@ -43,7 +43,6 @@ namespace {
 using namespace std::chrono_literals;
 using vxf::sim::SimTime;
 
-
 enum class Fault {
   None,
   Noise01,  // 0.1% of bytes hit, both directions
@@ -67,15 +66,16 @@ enum class Fault {
 
 const char* FaultName(Fault fault) {
   static constexpr std::array<const char*, static_cast<int>(Fault::Count)> kNames = {
-      "none",         "noise 0.1%", "noise 1%",    "dropped bytes", "delays",     "line errors",
-      "breaks",       "power lost", "adapter out", "silence",       "UPLOAD FAILED", "erase error",
-      "erase time-out", "stuck byte", "never on",  "wrong id byte", "bad acks"};
+      "none",           "noise 0.1%", "noise 1%",    "dropped bytes", "delays",        "line errors",
+      "breaks",         "power lost", "adapter out", "silence",       "UPLOAD FAILED", "erase error",
+      "erase time-out", "stuck byte", "never on",    "wrong id byte", "bad acks"};
   return kNames[static_cast<int>(fault)];
 }
 
 enum class Verdict { Identical, NotVerified, Clear, Wrong, NoWayOut, Hang, Crash, Count };
 const char* VerdictName(Verdict v) {
-  static constexpr const char* kNames[] = {"identical", "not verified", "clear", "WRONG", "NO WAY OUT", "HANG", "CRASH"};
+  static constexpr const char* kNames[] = {"identical",  "not verified", "clear", "WRONG",
+                                           "NO WAY OUT", "HANG",         "CRASH"};
   return kNames[static_cast<int>(v)];
 }
 
@@ -96,7 +96,9 @@ struct Plan {
 
 constexpr std::uint32_t kImageBase = 0x10000;
 
-std::uint8_t ImageByte(std::uint64_t seed, std::size_t at) { return static_cast<std::uint8_t>((at * 7 + seed * 13 + at / 251) & 0xFF); }
+std::uint8_t ImageByte(std::uint64_t seed, std::size_t at) {
+  return static_cast<std::uint8_t>((at * 7 + seed * 13 + at / 251) & 0xFF);
+}
 
 // Data records of 16 bytes from kImageBase, placed by segment records (the images stay in the
 // first MiB).
@@ -136,7 +138,9 @@ std::vector<std::uint8_t> FactoryFlash() {
   std::vector<std::uint8_t> flash(vxf::sim::Flash::kSize, 0xFF);
   for (std::string_view line : vxf::FlashCodeImageLines()) {
     if (line.substr(7, 2) != "00") continue;
-    auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(std::stoul(std::string(line.substr(at, 2)), nullptr, 16)); };
+    auto byte = [&](std::size_t at) {
+      return static_cast<std::uint8_t>(std::stoul(std::string(line.substr(at, 2)), nullptr, 16));
+    };
     std::size_t count = byte(1), address = byte(3) * 256u + byte(5);
     for (std::size_t i = 0; i < count; ++i) flash[address + i] = byte(9 + 2 * i);
   }
@@ -145,10 +149,14 @@ std::vector<std::uint8_t> FactoryFlash() {
 
 // The faults of one run, drawn from its seed.
 void Inject(const Plan& plan, vxf::sim::UnitOptions& options, std::mt19937_64& random, int blocks) {
-  auto pick = [&](std::uint64_t low, std::uint64_t high) { return std::uniform_int_distribution<std::uint64_t>(low, high)(random); };
+  auto pick = [&](std::uint64_t low, std::uint64_t high) {
+    return std::uniform_int_distribution<std::uint64_t>(low, high)(random);
+  };
   vxf::sim::FaultOptions& faults = options.faults;
-  const std::uint64_t bytesOut = static_cast<std::uint64_t>(blocks) * 135 + 400, bytesIn = static_cast<std::uint64_t>(blocks) * 12 + 100;
-  const std::uint32_t anyBlock = static_cast<std::uint32_t>(pick(0, static_cast<std::uint64_t>(std::max(blocks - 1, 0))));
+  const std::uint64_t bytesOut = static_cast<std::uint64_t>(blocks) * 135 + 400,
+                      bytesIn = static_cast<std::uint64_t>(blocks) * 12 + 100;
+  const std::uint32_t anyBlock =
+      static_cast<std::uint32_t>(pick(0, static_cast<std::uint64_t>(std::max(blocks - 1, 0))));
   switch (plan.fault) {
     case Fault::None: break;
     case Fault::Noise01:
@@ -172,8 +180,7 @@ void Inject(const Plan& plan, vxf::sim::UnitOptions& options, std::mt19937_64& r
     case Fault::LineErrors:
       faults.lineErrors.noise = {pick(0, 1) ? 0.001 : 0.01, pick(1, 1u << 30)};
       for (int i = 0, n = static_cast<int>(pick(1, 3)); i < n; ++i)
-        faults.lineErrors.bytes.push_back(
-            {pick(1, bytesIn), static_cast<vxf::sim::LineErrorKind>(pick(0, 2))});
+        faults.lineErrors.bytes.push_back({pick(1, bytesIn), static_cast<vxf::sim::LineErrorKind>(pick(0, 2))});
       break;
     case Fault::Breaks:
       for (int i = 0, n = static_cast<int>(pick(1, 3)); i < n; ++i)
@@ -195,12 +202,14 @@ void Inject(const Plan& plan, vxf::sim::UnitOptions& options, std::mt19937_64& r
     case Fault::Silence: faults.silentAfterBlocks = anyBlock; break;
     case Fault::UploadFailed: faults.failAfterBlocks = anyBlock; break;
     case Fault::EraseError:
-      faults.eraseErrors.push_back({static_cast<std::uint32_t>(pick(0, 63)), static_cast<std::uint16_t>(pick(1, 0xFFFF))});
+      faults.eraseErrors.push_back(
+          {static_cast<std::uint32_t>(pick(0, 63)), static_cast<std::uint16_t>(pick(1, 0xFFFF))});
       break;
     case Fault::EraseTimeout: faults.eraseTimeoutSector = static_cast<std::uint32_t>(pick(0, 63)); break;
     case Fault::StuckByte:
-      faults.stuckFlashByte = plan.factory ? static_cast<std::uint32_t>(pick(0, vxf::sim::Flash::kSize - 1))
-                                           : kImageBase + static_cast<std::uint32_t>(pick(0, static_cast<std::uint64_t>(blocks) * 128 - 1));
+      faults.stuckFlashByte =
+          plan.factory ? static_cast<std::uint32_t>(pick(0, vxf::sim::Flash::kSize - 1))
+                       : kImageBase + static_cast<std::uint32_t>(pick(0, static_cast<std::uint64_t>(blocks) * 128 - 1));
       break;
     case Fault::NeverPowers: faults.neverPowersUp = true; break;
     case Fault::WrongId: {
@@ -224,12 +233,15 @@ bool RulesOutSuccess(const Plan& plan, const vxf::sim::UnitOptions& options, int
   switch (plan.fault) {
     case Fault::NeverPowers:
     case Fault::WrongId:
-    case Fault::EraseTimeout:
-      return true;
-    case Fault::Silence: return faults.silentAfterBlocks && *faults.silentAfterBlocks < static_cast<std::uint32_t>(blocks);
-    case Fault::UploadFailed: return faults.failAfterBlocks && *faults.failAfterBlocks < static_cast<std::uint32_t>(blocks);
-    case Fault::AdapterPull: return faults.adapterPull && faults.adapterPull->afterBlocks < static_cast<std::uint32_t>(blocks);
-    case Fault::BadAcks: return !faults.bootstrap.badAcknowledgements.empty() && faults.bootstrap.badAcknowledgements[0].times >= 5;
+    case Fault::EraseTimeout: return true;
+    case Fault::Silence:
+      return faults.silentAfterBlocks && *faults.silentAfterBlocks < static_cast<std::uint32_t>(blocks);
+    case Fault::UploadFailed:
+      return faults.failAfterBlocks && *faults.failAfterBlocks < static_cast<std::uint32_t>(blocks);
+    case Fault::AdapterPull:
+      return faults.adapterPull && faults.adapterPull->afterBlocks < static_cast<std::uint32_t>(blocks);
+    case Fault::BadAcks:
+      return !faults.bootstrap.badAcknowledgements.empty() && faults.bootstrap.badAcknowledgements[0].times >= 5;
     default: return false;
   }
 }
@@ -267,7 +279,9 @@ class Run {
     ClearFaults();
     std::optional<bool> second = Attempt(true);
     if (!second) return Finish(report, Verdict::Hang, "no verdict on the repeat");
-    if (!*second) return Finish(report, Verdict::Wrong, "the repeat without faults failed: " + Status() + " (first: " + firstStatus + ")");
+    if (!*second)
+      return Finish(report, Verdict::Wrong,
+                    "the repeat without faults failed: " + Status() + " (first: " + firstStatus + ")");
     Report judged = Judge(report);
     if (judged.verdict == Verdict::Identical) return Finish(report, Verdict::Clear, firstStatus);
     return judged;
@@ -364,9 +378,11 @@ class Run {
   Report Judge(Report report) {
     std::vector<std::uint8_t> expected = plan_.factory ? FactoryFlash() : SoftwareFlash(plan_.blocks, plan_.seed);
     auto actual = unit_.Memory().Bytes();
-    if (std::equal(actual.begin(), actual.end(), expected.begin(), expected.end())) return Finish(report, Verdict::Identical, "");
+    if (std::equal(actual.begin(), actual.end(), expected.begin(), expected.end()))
+      return Finish(report, Verdict::Identical, "");
     bool verified = !plan_.factory && plan_.blocks >= 2000;
-    if (!verified) return Finish(report, Verdict::NotVerified, "the flash differs; the job had no checksum to check it");
+    if (!verified)
+      return Finish(report, Verdict::NotVerified, "the flash differs; the job had no checksum to check it");
     return Finish(report, Verdict::Wrong, "reported success while the flash differs: " + Status());
   }
 
@@ -427,10 +443,14 @@ int main(int argc, char** argv) {
   int only = -1;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--runs" && i + 1 < argc) runs = std::atoi(argv[++i]);
-    else if (arg == "--only" && i + 1 < argc) only = std::atoi(argv[++i]);
-    else if (arg == "--seed" && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 0);
-    else if (arg == "--verbose") verbose = true;
+    if (arg == "--runs" && i + 1 < argc)
+      runs = std::atoi(argv[++i]);
+    else if (arg == "--only" && i + 1 < argc)
+      only = std::atoi(argv[++i]);
+    else if (arg == "--seed" && i + 1 < argc)
+      seed = std::strtoull(argv[++i], nullptr, 0);
+    else if (arg == "--verbose")
+      verbose = true;
     else {
       std::fprintf(stderr,
                    "usage: fault-campaign [--runs N] [--seed S] [--verbose] [--only RUN]\n"
@@ -474,8 +494,8 @@ int main(int argc, char** argv) {
       ++count;
       if (report.succeededFirst && report.verdict == Verdict::Identical) ++ok;
     }
-    bool bad = report.verdict == Verdict::Wrong || report.verdict == Verdict::NoWayOut || report.verdict == Verdict::Hang ||
-               report.verdict == Verdict::Crash;
+    bool bad = report.verdict == Verdict::Wrong || report.verdict == Verdict::NoWayOut ||
+               report.verdict == Verdict::Hang || report.verdict == Verdict::Crash;
     if (verbose || bad)
       std::printf("run %d (seed %llu): %s, %d blocks, %s: %s%s%s\n", run, static_cast<unsigned long long>(plan.seed),
                   plan.factory ? "factory" : "software", plan.factory ? 0 : plan.blocks, FaultName(plan.fault),
@@ -483,16 +503,17 @@ int main(int argc, char** argv) {
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  std::printf("\n%-15s %5s %9s %8s %6s %6s %6s %6s %6s   %s\n", "fault", "runs", "identical", "not ver.", "clear", "WRONG",
-              "NOWAY", "HANG", "CRASH", "first try ok");
+  std::printf("\n%-15s %5s %9s %8s %6s %6s %6s %6s %6s   %s\n", "fault", "runs", "identical", "not ver.", "clear",
+              "WRONG", "NOWAY", "HANG", "CRASH", "first try ok");
   for (int f = 0; f < kFaults; ++f) {
     if (runsOf[f] == 0) continue;
     const auto& row = table[f];
-    std::printf("%-15s %5d %9d %8d %6d %6d %6d %6d %6d   %d\n", FaultName(static_cast<Fault>(f)), runsOf[f], row[0], row[1],
-                row[2], row[3], row[4], row[5], row[6], firstSuccesses[f]);
+    std::printf("%-15s %5d %9d %8d %6d %6d %6d %6d %6d   %d\n", FaultName(static_cast<Fault>(f)), runsOf[f], row[0],
+                row[1], row[2], row[3], row[4], row[5], row[6], firstSuccesses[f]);
   }
-  std::printf("\n\"not verified\": a stuck byte or a partial write in an image under 2000 blocks, or in a factory job,\n"
-              "which the unit's checksum is not asked for; the job could not know.\n");
+  std::printf(
+      "\n\"not verified\": a stuck byte or a partial write in an image under 2000 blocks, or in a factory job,\n"
+      "which the unit's checksum is not asked for; the job could not know.\n");
   for (bool factory : {false, true}) {
     for (Fault noise : {Fault::Noise01, Fault::Noise1, Fault::Drops}) {
       auto found = noiseRuns.find({static_cast<int>(noise), factory});

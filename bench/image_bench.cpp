@@ -191,9 +191,10 @@ int main() {
     stageTimes[4].push_back(Milliseconds(t4 - t0));
   }
 
-  std::printf("Input: %zu data bytes in %zu data records of %zu bytes; Intel HEX text of %zu bytes "
-              "(%zu for the other tools' framing)\n",
-              kDataSize, hexSummary.DataRecords, kRecordSize, ourText.size(), generalText.size());
+  std::printf(
+      "Input: %zu data bytes in %zu data records of %zu bytes; Intel HEX text of %zu bytes "
+      "(%zu for the other tools' framing)\n",
+      kDataSize, hexSummary.DataRecords, kRecordSize, ourText.size(), generalText.size());
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
   std::printf("NOTE: built with sanitizers or without optimisation; the figures are not representative\n");
 #endif
@@ -212,10 +213,9 @@ int main() {
       TimeTool("srec_cat -Intel -o -Binary", {"srec_cat", generalHex, "-Intel", "-o", toolBin, "-Binary"}, toolBin,
                expected),
   };
-  std::printf("%-36s %10s %18s %18s %8s\n", "HEX -> binary", "ms", "x our HEX->binary", "x our whole chain",
-              "output");
-  std::printf("%-36s %10.2f %18s %18s %8s\n", "ours (CreateEmpty + ConvertHex)", ourHexToBinary, "1.0",
-              "", imageAgrees ? "ok" : "WRONG");
+  std::printf("%-36s %10s %18s %18s %8s\n", "HEX -> binary", "ms", "x our HEX->binary", "x our whole chain", "output");
+  std::printf("%-36s %10.2f %18s %18s %8s\n", "ours (CreateEmpty + ConvertHex)", ourHexToBinary, "1.0", "",
+              imageAgrees ? "ok" : "WRONG");
   for (const ToolResult& tool : tools) {
     if (!tool.ran) {
       std::printf("%-36s %10s\n", tool.name.c_str(), "not run (missing or failed)");

@@ -12,16 +12,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <optional>
-#include <vector>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "BenchHost.h"
 #include "app/Uflash.h"
@@ -31,7 +31,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
 
 void WriteHex(const std::string& path, int blocks) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -79,7 +78,8 @@ Result Upload(const std::string& dir, const char* baud) {
   vxf::sim::SimTime transferStart{}, transferEnd{};
   auto observe = [&] {
     if (form.UploadState == 67 && transferStart == vxf::sim::SimTime{}) transferStart = link.Now();
-    if (form.UploadState >= 73 && form.UploadState <= 75 && transferEnd == vxf::sim::SimTime{}) transferEnd = link.Now();
+    if (form.UploadState >= 73 && form.UploadState <= 75 && transferEnd == vxf::sim::SimTime{})
+      transferEnd = link.Now();
   };
   auto tick = [&] {
     for (int step = 0; step < 500; ++step) {
@@ -145,7 +145,8 @@ Result RealTimeUpload(const std::string& dir, int blocks, const char* baud) {
   while (cli != nullptr && std::fgets(line, sizeof line, cli) != nullptr) {
     auto now = std::chrono::steady_clock::now();
     int sent = 0, of = 0;
-    if (const char* at = std::strstr(line, "Sending block "); at != nullptr && std::sscanf(at, "Sending block %d of %d", &sent, &of) == 2) {
+    if (const char* at = std::strstr(line, "Sending block ");
+        at != nullptr && std::sscanf(at, "Sending block %d of %d", &sent, &of) == 2) {
       if (!first && sent * 10 >= of) first = {{sent, now}};
       if (sent * 10 <= of * 9) last = {{sent, now}};
     }

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define VXF_FUZZ_CHECK(condition)                                                           \
-  do {                                                                                      \
-    if (!(condition)) {                                                                     \
+#define VXF_FUZZ_CHECK(condition)                                                             \
+  do {                                                                                        \
+    if (!(condition)) {                                                                       \
       std::fprintf(stderr, "invariant broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-      std::abort();                                                                         \
-    }                                                                                       \
+      std::abort();                                                                           \
+    }                                                                                         \
   } while (false)

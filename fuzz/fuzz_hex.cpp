@@ -51,7 +51,8 @@ char TypeOf(const std::string& line) {
 // A conversion that finishes has taken every line up to the first end record, or all of them,
 // and placed one data record for every type 0 line among them.
 void CheckSummary(const HexConversionSummary& summary, const std::vector<std::string>& all) {
-  const auto firstEnd = std::find_if(all.begin(), all.end(), [](const std::string& line) { return TypeOf(line) == '1'; });
+  const auto firstEnd =
+      std::find_if(all.begin(), all.end(), [](const std::string& line) { return TypeOf(line) == '1'; });
   VXF_FUZZ_CHECK(summary.EndRecordSeen == (firstEnd != all.end()));
   const auto taken = summary.EndRecordSeen ? firstEnd + 1 : all.end();
   VXF_FUZZ_CHECK(summary.Lines == static_cast<std::size_t>(taken - all.begin()));

@@ -64,16 +64,11 @@ void BootLoader::Take(std::uint8_t byte, std::uint32_t senderRate, SimTime at) {
       step_ = Step::AwaitingGo;
       line_.clear();
       return;
-    case Step::AwaitingGo:
-      TakeCommandByte(byte, at);
-      return;
-    case Step::Transfer:
-      TakeTransferByte(byte, at);
-      return;
+    case Step::AwaitingGo: TakeCommandByte(byte, at); return;
+    case Step::Transfer: TakeTransferByte(byte, at); return;
     case Step::Erasing:  // the erase routine does not look at the line
     case Step::Halted:
-    case Step::Finished:
-      return;
+    case Step::Finished: return;
   }
 }
 
@@ -115,8 +110,7 @@ SimTime BootLoader::Deadline() const {
       if (receiving_ == Receiving::Discarding || !input_.empty())
         return lastByteAt_ + std::chrono::duration_cast<SimTime>(unit_.options.timings.recordTimeout);
       return kNever;
-    default:
-      return kNever;
+    default: return kNever;
   }
 }
 

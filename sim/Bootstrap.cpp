@@ -117,9 +117,7 @@ void Bootstrap::TakeFrameByte(std::uint8_t byte, SimTime at) {
   std::optional<BootFrame> frame = frames_.Take(byte);
   if (!frame) return;
   switch (frame->kind) {
-    case BootFrame::Kind::Unknown:
-      unit_.Log(at, "Loader 2 ignores a frame of type " + Hex2(frame->type));
-      return;
+    case BootFrame::Kind::Unknown: unit_.Log(at, "Loader 2 ignores a frame of type " + Hex2(frame->type)); return;
     case BootFrame::Kind::Segment: segment_ = frame->segment; break;
     case BootFrame::Kind::Data: ram_.Write(std::uint32_t{segment_} << 16 | frame->offset, frame->data); break;
     case BootFrame::Kind::End: break;
@@ -134,7 +132,8 @@ std::uint8_t Bootstrap::Acknowledgement(const BootFrame& frame, SimTime at) {
   // after a wrong answer, so the frame due is the one after those answered rightly.
   std::uint32_t number = framesAnswered_ + 1;
   const auto& bad = unit_.options.faults.bootstrap.badAcknowledgements;
-  auto fault = std::find_if(bad.begin(), bad.end(), [number](const BadAcknowledgement& b) { return b.frame == number; });
+  auto fault =
+      std::find_if(bad.begin(), bad.end(), [number](const BadAcknowledgement& b) { return b.frame == number; });
   std::uint8_t right = frame.Acknowledgement();
   if (fault != bad.end() && wrongAnswers_ < fault->times) {
     ++wrongAnswers_;

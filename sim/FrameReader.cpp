@@ -33,12 +33,8 @@ std::optional<BootFrame> FrameReader::Take(std::uint8_t byte) {
       frame.kind = BootFrame::Kind::Segment;
       frame.segment = bytes_[1];
       break;
-    case kEnd:
-      frame.kind = BootFrame::Kind::End;
-      break;
-    default:
-      frame.kind = BootFrame::Kind::Unknown;
-      break;
+    case kEnd: frame.kind = BootFrame::Kind::End; break;
+    default: frame.kind = BootFrame::Kind::Unknown; break;
   }
   bytes_.clear();
   return frame;

@@ -14,10 +14,10 @@ struct BootFrame {
   enum class Kind { Data, Segment, End, Unknown };
   Kind kind = Kind::Unknown;
   std::uint8_t type = 0;
-  std::uint16_t offset = 0;   // data: where in the current segment the data goes
-  std::uint8_t segment = 0;   // extended address: bits 16 to 23 of the addresses that follow
+  std::uint16_t offset = 0;  // data: where in the current segment the data goes
+  std::uint8_t segment = 0;  // extended address: bits 16 to 23 of the addresses that follow
   std::vector<std::uint8_t> data;
-  std::uint8_t sum = 0;       // of every byte of the frame, type byte included
+  std::uint8_t sum = 0;  // of every byte of the frame, type byte included
 
   std::uint8_t Acknowledgement() const { return static_cast<std::uint8_t>(0x100 - sum); }
 };

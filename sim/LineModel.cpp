@@ -4,9 +4,7 @@
 
 namespace vxf::sim {
 
-SimTime WireTime(std::uint32_t rate) {
-  return SimTime(std::int64_t{kBitsPerByte} * 1'000'000'000 / rate);
-}
+SimTime WireTime(std::uint32_t rate) { return SimTime(std::int64_t{kBitsPerByte} * 1'000'000'000 / rate); }
 
 bool LoaderSupportsRate(std::uint32_t rate) {
   static constexpr std::array<std::uint32_t, 8> kRates = {2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};

@@ -56,12 +56,18 @@ std::optional<std::string> TextAt(const Ram& ram, std::uint32_t& address, bool e
 
 const LoaderTexts& BuiltInTexts() {
   static const LoaderTexts texts{
-      std::string(unit_text::kSendBlock),     std::string(unit_text::kEraseComplete),
-      std::string(unit_text::kGo),            std::string(unit_text::kErasing),
-      std::string(unit_text::kEraseBlockTimeout), std::string(unit_text::kResendBlock),
-      std::string(unit_text::kEraseError),    std::string(unit_text::kUploadFailed),
-      std::string(unit_text::kInvalidStart),  std::string(unit_text::kReady),
-      std::string(unit_text::kBlockBaseIndex), std::string(unit_text::kThankYou),
+      std::string(unit_text::kSendBlock),
+      std::string(unit_text::kEraseComplete),
+      std::string(unit_text::kGo),
+      std::string(unit_text::kErasing),
+      std::string(unit_text::kEraseBlockTimeout),
+      std::string(unit_text::kResendBlock),
+      std::string(unit_text::kEraseError),
+      std::string(unit_text::kUploadFailed),
+      std::string(unit_text::kInvalidStart),
+      std::string(unit_text::kReady),
+      std::string(unit_text::kBlockBaseIndex),
+      std::string(unit_text::kThankYou),
   };
   return texts;
 }

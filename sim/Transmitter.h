@@ -19,8 +19,8 @@ namespace vxf::sim {
 
 struct TimedByte {
   std::uint8_t value = 0;
-  SimTime at{0};           // when its last bit has arrived
-  std::uint32_t rate = 0;  // the rate it was sent at; 0 for what no rate garbles (a glitch, a break)
+  SimTime at{0};                       // when its last bit has arrived
+  std::uint32_t rate = 0;              // the rate it was sent at; 0 for what no rate garbles (a glitch, a break)
   std::optional<LineErrorKind> error;  // what the receiver detects on it (an overrun: the byte is lost)
 };
 

@@ -203,8 +203,7 @@ void Unit::Hear(std::uint8_t byte, std::uint32_t rate, SimTime at) {
       bootstrap_.Take(listening ? ReceivedAt(byte, rate, listening) : byte, rate, at);
       return;
     }
-    default:
-      return;  // off, starting or restarting: nobody listens
+    default: return;  // off, starting or restarting: nobody listens
   }
 }
 

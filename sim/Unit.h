@@ -24,13 +24,13 @@ namespace vxf::sim {
 
 enum class Phase {
   Off,
-  Starting,      // powered, the loader not yet listening
-  Handshake,     // the loader waits for "U"
+  Starting,   // powered, the loader not yet listening
+  Handshake,  // the loader waits for "U"
   AwaitingGo,
   Erasing,
   Transfer,
-  Halted,        // the loader has stopped (after "UPLOAD FAILED", or fallen silent)
-  Restarting,    // after "THANK YOU", until the application runs
+  Halted,      // the loader has stopped (after "UPLOAD FAILED", or fallen silent)
+  Restarting,  // after "THANK YOU", until the application runs
   Application,
   // With the bootstrap jumpers fitted; the programmer the frames held then goes through the boot
   // loader's phases above (Handshake to Halted), and ends in AwaitingPowerCycle.
@@ -131,9 +131,9 @@ class Unit {
   Running running_ = Running::Off;
   SimTime now_{0};
   SimTime powerOnAt_ = kNever;
-  SimTime listeningAt_ = kNever;   // Starting: when the loader listens
-  SimTime applicationAt_ = kNever; // Restarting: when the application runs
-  SimTime lastHeardAt_ = kNever;   // the utility's byte before the latest; kNever before the first
+  SimTime listeningAt_ = kNever;    // Starting: when the loader listens
+  SimTime applicationAt_ = kNever;  // Restarting: when the application runs
+  SimTime lastHeardAt_ = kNever;    // the utility's byte before the latest; kNever before the first
   // Bytes a stalled line holds back; they reach the unit in order.
   std::deque<HeldByte> held_;
 
@@ -141,8 +141,8 @@ class Unit {
   bool adapterPullSpent_ = false;
   SimTime outageEndsAt_ = SimTime::min();  // the power comes back by itself then
   std::uint32_t erasesSeen_ = 0, uploadsSeen_ = 0;
-  SimTime eraseStartedAt_ = kNever;   // the latest erase
-  SimTime thankYouLeftAt_ = kNever;   // the latest "THANK YOU" has left the unit
+  SimTime eraseStartedAt_ = kNever;  // the latest erase
+  SimTime thankYouLeftAt_ = kNever;  // the latest "THANK YOU" has left the unit
 };
 
 }  // namespace vxf::sim

@@ -19,8 +19,8 @@ enum class ByteFaultKind { Corrupt, Drop, Delay };
 struct ByteFault {
   std::uint64_t index = 0;
   ByteFaultKind kind = ByteFaultKind::Corrupt;
-  std::uint8_t flipMask = 0x01;             // Corrupt: these bits arrive inverted
-  std::chrono::milliseconds delay{0};       // Delay: the line stalls this long before the byte
+  std::uint8_t flipMask = 0x01;        // Corrupt: these bits arrive inverted
+  std::chrono::milliseconds delay{0};  // Delay: the line stalls this long before the byte
 };
 
 // Random bit errors: each byte is hit with probability `rate` (a hit inverts one bit), from a
@@ -161,7 +161,7 @@ struct UnitTimings {
 struct UnitOptions {
   UnitTimings timings;
   FaultOptions faults;
-  std::string address = "0000";              // the address the application answers to
+  std::string address = "0000";  // the address the application answers to
   std::string softwareRelease = "VXF-4M 2.04 (B0117)";
   // Fitted, the C161 starts in its bootstrap ROM at power-up instead of the boot loader in flash.
   // Looked at only when the power comes on, as on the board.

@@ -24,13 +24,13 @@ struct UnitCounters {
   std::uint32_t uploadsCompleted = 0;  // "THANK YOU" answers
   std::uint32_t queriesAnswered = 0;   // application replies
   // With the bootstrap jumpers fitted:
-  std::uint32_t zeroBytesMeasured = 0;     // bytes the bootstrap ROM took for its zero byte
-  std::uint32_t bootstrapRate = 0;         // the rate it measured last
-  std::uint32_t identifications = 0;       // identification bytes it answered with
-  std::uint32_t loadersRun = 0;            // loaders taken byte for byte and run
-  std::uint32_t framesAnswered = 0;        // frames Loader 2 acknowledged rightly
-  std::uint32_t framesMisanswered = 0;     // frames it acknowledged wrongly (a fault)
-  std::uint32_t programmerStarts = 0;      // programmers started after an end frame
+  std::uint32_t zeroBytesMeasured = 0;  // bytes the bootstrap ROM took for its zero byte
+  std::uint32_t bootstrapRate = 0;      // the rate it measured last
+  std::uint32_t identifications = 0;    // identification bytes it answered with
+  std::uint32_t loadersRun = 0;         // loaders taken byte for byte and run
+  std::uint32_t framesAnswered = 0;     // frames Loader 2 acknowledged rightly
+  std::uint32_t framesMisanswered = 0;  // frames it acknowledged wrongly (a fault)
+  std::uint32_t programmerStarts = 0;   // programmers started after an end frame
   // Faults of the world around the unit:
   std::uint32_t powerLosses = 0;   // the power failed while the unit was on
   std::uint32_t adapterPulls = 0;  // the utility's serial adapter was pulled out

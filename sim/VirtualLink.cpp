@@ -12,7 +12,8 @@ namespace vxf::sim {
 namespace {
 // The rates the utility's driver can set; the line model works at any of them.
 bool DriverAcceptsRate(std::uint32_t rate) {
-  static constexpr std::array<std::uint32_t, 10> kRates = {300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600};
+  static constexpr std::array<std::uint32_t, 10> kRates = {300,  600,   1200,  2400,  4800,
+                                                           9600, 14400, 19200, 38400, 57600};
   return std::find(kRates.begin(), kRates.end(), rate) != kRates.end();
 }
 

@@ -123,10 +123,14 @@ PowerLoss PowerLossAt(const std::string& option, const std::string& value) {
     loss.point = PowerLossPoint::Transfer;
     loss.afterBlocks = Number32(option, amount);
   } else {
-    if (point == "erase") loss.point = PowerLossPoint::Erase;
-    else if (point == "restart") loss.point = PowerLossPoint::Restart;
-    else if (point == "time") loss.point = PowerLossPoint::Time;
-    else throw std::invalid_argument(option + ": expected erase, transfer, restart or time, got '" + point + "'");
+    if (point == "erase")
+      loss.point = PowerLossPoint::Erase;
+    else if (point == "restart")
+      loss.point = PowerLossPoint::Restart;
+    else if (point == "time")
+      loss.point = PowerLossPoint::Time;
+    else
+      throw std::invalid_argument(option + ": expected erase, transfer, restart or time, got '" + point + "'");
     loss.after = std::chrono::milliseconds(Number(option, amount));
   }
   if (offFor) loss.offFor = std::chrono::milliseconds(Number(option, *offFor));
@@ -155,7 +159,8 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       {"--link", [&](auto&, auto& v) { options.linkPath = v; }},
       {"--flash-in", [&](auto&, auto& v) { options.flashIn = v; }},
       {"--flash-out", [&](auto&, auto& v) { options.flashOut = v; }},
-      {"--power-on-delay", [&](auto& o, auto& v) { unit.powerUpOnHandshake = std::chrono::milliseconds(Number(o, v)); }},
+      {"--power-on-delay",
+       [&](auto& o, auto& v) { unit.powerUpOnHandshake = std::chrono::milliseconds(Number(o, v)); }},
       {"--startup-ms", ms(unit.timings.loaderStartup)},
       {"--erase-ms", ms(unit.timings.erase)},
       {"--program-us", [&](auto& o, auto& v) { unit.timings.blockProgram = std::chrono::microseconds(Number(o, v)); }},
@@ -165,8 +170,14 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       {"--address", [&](auto&, auto& v) { unit.address = v; }},
       {"--corrupt-in", [&](auto& o, auto& v) { faults.fromUtility.bytes.push_back(CorruptFault(o, v)); }},
       {"--corrupt-out", [&](auto& o, auto& v) { faults.fromUnit.bytes.push_back(CorruptFault(o, v)); }},
-      {"--drop-in", [&](auto& o, auto& v) { faults.fromUtility.bytes.push_back({Number(o, v), ByteFaultKind::Drop, 0x01, {}}); }},
-      {"--drop-out", [&](auto& o, auto& v) { faults.fromUnit.bytes.push_back({Number(o, v), ByteFaultKind::Drop, 0x01, {}}); }},
+      {"--drop-in",
+       [&](auto& o, auto& v) {
+         faults.fromUtility.bytes.push_back({Number(o, v), ByteFaultKind::Drop, 0x01, {}});
+       }},
+      {"--drop-out",
+       [&](auto& o, auto& v) {
+         faults.fromUnit.bytes.push_back({Number(o, v), ByteFaultKind::Drop, 0x01, {}});
+       }},
       {"--delay-in", [&](auto& o, auto& v) { faults.fromUtility.bytes.push_back(DelayFault(o, v)); }},
       {"--delay-out", [&](auto& o, auto& v) { faults.fromUnit.bytes.push_back(DelayFault(o, v)); }},
       {"--noise-in", [&](auto& o, auto& v) { faults.fromUtility.noise = Noise(o, v); }},

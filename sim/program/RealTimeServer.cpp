@@ -95,8 +95,10 @@ void RealTimeServer::Run(const volatile std::sig_atomic_t& stop) {
     // Unplugged, there is no terminal to watch (a negative descriptor is passed over).
     pollfd master{port_.Master(), POLLIN, 0};
     int ready = ppoll(&master, 1, wait, &waitMask);
-    if (ready > 0 && (master.revents & POLLIN)) ReadFromUtility();
-    else if (ready > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ready > 0 && (master.revents & POLLIN))
+      ReadFromUtility();
+    else if (ready > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
 

@@ -46,7 +46,8 @@ void TForm1::SendHex(std::string_view HexText) {
   if (HexText.empty()) return;
   RxText.clear();
   if (CaptureOn) CaptureWrite(HexText, "[out]");
-  for (std::size_t i = 0; i + 1 < HexText.size(); i += 2) SendByte(static_cast<std::uint8_t>(HexFieldValue(HexText.substr(i, 2))));
+  for (std::size_t i = 0; i + 1 < HexText.size(); i += 2)
+    SendByte(static_cast<std::uint8_t>(HexFieldValue(HexText.substr(i, 2))));
 }
 
 void TForm1::IssueCommand(std::string_view Address, std::string_view Command, bool WithAddress) {

@@ -161,7 +161,8 @@ constexpr std::array<HelpPage, 5> kPages{{
 std::span<const HelpPage> AllHelpPages() { return kPages; }
 
 const HelpPage* FindHelpPage(int context) {
-  auto found = std::find_if(kPages.begin(), kPages.end(), [&](const HelpPage& page) { return page.Context == context; });
+  auto found =
+      std::find_if(kPages.begin(), kPages.end(), [&](const HelpPage& page) { return page.Context == context; });
   return found == kPages.end() ? nullptr : &*found;
 }
 

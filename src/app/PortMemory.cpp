@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Uflash.h"
 #include "app/TextFile.h"
+#include "app/Uflash.h"
 #include "forms/Errors.h"
 
 namespace vxf {

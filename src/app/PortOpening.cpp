@@ -78,8 +78,8 @@ void TForm1::State10ReportPort() {
     }
     word = "is";
   }
-  std::string status =
-      "Port " + word + " open on Com " + std::to_string(Serial1.Port()) + " at " + std::to_string(Serial1.Baudrate()) + " baud";
+  std::string status = "Port " + word + " open on Com " + std::to_string(Serial1.Port()) + " at " +
+                       std::to_string(Serial1.Baudrate()) + " baud";
   Label12.SetCaption(status);
   Label10.Hide();
   if (!Serial1.Open()) BtnBackToStart.Show();  // to choose another port

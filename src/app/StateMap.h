@@ -27,7 +27,19 @@ enum class StepOwner {
 };
 
 // What a job is doing, as a controller following it would name it.
-enum class JobPhase { Idle, PortOpening, Preparation, Handshake, Erase, Transfer, Restart, Verify, Bootstrap, FlashCode, Report };
+enum class JobPhase {
+  Idle,
+  PortOpening,
+  Preparation,
+  Handshake,
+  Erase,
+  Transfer,
+  Restart,
+  Verify,
+  Bootstrap,
+  FlashCode,
+  Report
+};
 
 std::string_view PhaseName(JobPhase phase);
 
@@ -54,9 +66,9 @@ JobPhase PhaseOfState(std::int16_t number);
 
 // Poll limits: how many ticks of the 50 ms timer a reply wait (GetLineCR/GetLineLF) polls before
 // it goes to its time-out state.
-constexpr std::int16_t kOpeningPollLimit = 8;     // 0.4 s: set when the window opens, before any job
-constexpr std::int16_t kReleasePollLimit = 100;   // 5 s for each "SWR?" to the restarted unit
-constexpr std::int16_t kChecksumPollLimit = 200;  // 10 s for each "FCS?" (the unit sums 4 MiB first)
-constexpr std::int16_t kTransferPollLimit = 1000; // 50 s for "GO", the erase and each record request
+constexpr std::int16_t kOpeningPollLimit = 8;      // 0.4 s: set when the window opens, before any job
+constexpr std::int16_t kReleasePollLimit = 100;    // 5 s for each "SWR?" to the restarted unit
+constexpr std::int16_t kChecksumPollLimit = 200;   // 10 s for each "FCS?" (the unit sums 4 MiB first)
+constexpr std::int16_t kTransferPollLimit = 1000;  // 50 s for "GO", the erase and each record request
 
 }  // namespace vxf

@@ -10,13 +10,13 @@
 #include <span>
 #include <string>
 
-#include "forms/Controls.h"
-#include "forms/Form.h"
-#include "forms/ShortString.h"
 #include "app/JobOutcome.h"
 #include "app/StateMap.h"
 #include "app/chooser/Chfile1.h"
 #include "factory/DeviceImages.h"
+#include "forms/Controls.h"
+#include "forms/Form.h"
+#include "forms/ShortString.h"
 #include "image/BlockFile.h"
 #include "image/ImageFile.h"
 #include "serial/Serial.h"

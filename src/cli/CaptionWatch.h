@@ -30,7 +30,7 @@ class CaptionWatch {
   struct Watched {
     const TControl* label = nullptr;
     const TMemo* memo = nullptr;
-    std::string told;               // a label's caption last told
+    std::string told;                // a label's caption last told
     std::vector<std::string> lines;  // a memo's lines as last seen
   };
   void TakeLabel(Watched& watched, std::vector<std::string>& events);

@@ -42,17 +42,12 @@ Session::~Session() {
 
 int Session::Run() {
   switch (invocation_.command) {
-    case Command::Help:
-      environment_.out << UsageText();
-      return kExitSucceeded;
-    case Command::Version:
-      environment_.out << "vxfflash-cli " VXF_VERSION "\n";
-      return kExitSucceeded;
+    case Command::Help: environment_.out << UsageText(); return kExitSucceeded;
+    case Command::Version: environment_.out << "vxfflash-cli " VXF_VERSION "\n"; return kExitSucceeded;
     case Command::Ports:
       ListPorts(console_, environment_.configDirectory, environment_.deviceRoot);
       return kExitSucceeded;
-    default:
-      return RunJobs();
+    default: return RunJobs();
   }
 }
 

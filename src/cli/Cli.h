@@ -26,7 +26,7 @@ struct Environment {
   bool outputIsTerminal = false;
   bool inputIsTerminal = false;
   int terminalWidth = 80;
-  std::string configDirectory;              // ends with '/'
+  std::string configDirectory;                // ends with '/'
   std::function<std::string()> appDirectory;  // the program's AppDir, ending with '/'
   std::string homeDirectory;
   std::string deviceRoot = "/";  // where `ports` looks for serial adapters (dev/, sys/)

@@ -10,9 +10,11 @@ namespace vxf::cli {
 
 namespace {
 
-const std::map<std::string, Command> kCommands = {
-    {"help", Command::Help}, {"convert", Command::Convert}, {"upload", Command::Upload},
-    {"factory", Command::Factory}, {"ports", Command::Ports}};
+const std::map<std::string, Command> kCommands = {{"help", Command::Help},
+                                                  {"convert", Command::Convert},
+                                                  {"upload", Command::Upload},
+                                                  {"factory", Command::Factory},
+                                                  {"ports", Command::Ports}};
 
 std::string NameOf(Command command) {
   for (const auto& [name, value] : kCommands)
@@ -70,8 +72,7 @@ void Check(const Invocation& invocation, const Given& given) {
   };
   switch (invocation.command) {
     case Command::Help:
-    case Command::Version:
-      return;
+    case Command::Version: return;
     case Command::Ports:
       refuse(given.port, "--port");
       refuse(given.baud, "--baud");

@@ -21,12 +21,12 @@ enum class Command { Help, Version, Convert, Upload, Factory, Ports };
 
 struct Invocation {
   Command command = Command::Help;
-  std::vector<int> ports;     // COM numbers in the order given, each once
+  std::vector<int> ports;      // COM numbers in the order given, each once
   std::uint16_t baud = 38400;  // the window's default rate
   std::string file;            // as given
   bool capture = false;
-  std::string appDirectory;    // empty: the program's own, as the window's
-  int stallSeconds = 150;      // a unit silent this long during the transfer is given up
+  std::string appDirectory;  // empty: the program's own, as the window's
+  int stallSeconds = 150;    // a unit silent this long during the transfer is given up
   bool simulate = false;
   std::vector<SimArgument> simArguments;
   bool json = false;   // the jobs' events as JSON lines instead of the text

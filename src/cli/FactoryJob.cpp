@@ -42,11 +42,8 @@ void FactoryJob::Operate() {
       Fail(FailureReason("the port did not open"));
       return;
     }
-    case Step::AwaitingProceed:
-      return;
-    case Step::Running:
-      Judge();
-      return;
+    case Step::AwaitingProceed: return;
+    case Step::Running: Judge(); return;
   }
 }
 

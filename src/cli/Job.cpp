@@ -88,12 +88,10 @@ std::unique_ptr<CommDriver> Job::MakeDriver() {
       link_ = link.get();
       return link;
     }
-    case PortKind::Detached:
-      return std::make_unique<DetachedPort>();
-    case PortKind::Real:
-      break;
+    case PortKind::Detached: return std::make_unique<DetachedPort>();
+    case PortKind::Real: break;
   }
-  // A driver of its own: its account of a failed opening is then this job's port's.
+    // A driver of its own: its account of a failed opening is then this job's port's.
 #ifdef _WIN32
   return std::make_unique<Win32CommDriver>(context_.loop);  // COMn is the system's own, no port map
 #else

@@ -29,8 +29,8 @@ struct JobContext {
   JobClock& clock;
   Console& console;
   char decimalSeparator = '.';
-  std::string configDirectory;  // the port map and the chooser's memory; ends with '/'
-  std::string homeDirectory;    // where the chooser opens while it remembers no directory
+  std::string configDirectory;   // the port map and the chooser's memory; ends with '/'
+  std::string homeDirectory;     // where the chooser opens while it remembers no directory
   JsonEvents* events = nullptr;  // the jobs' events for a controller; null: none asked for
   RecordFile* record = nullptr;  // the job record; null: none kept
   std::string deviceRoot = "/";  // where the serial adapters are looked up (dev/, sys/)
@@ -103,9 +103,7 @@ class Job {
   std::string FailureReason(std::string_view fallback) const;
   const std::string& LastEvent() const { return lastEvent_; }
   // The window's present progress text (the block or line being sent).
-  bool IsProgress(std::string_view text) const {
-    return !form_.Progress.text.empty() && text == form_.Progress.text;
-  }
+  bool IsProgress(std::string_view text) const { return !form_.Progress.text.empty() && text == form_.Progress.text; }
   JobHost& HostOfJob() { return host_; }
   // A job that only prepares a file tells no events and has no bar: the window's texts would
   // speak of a port and a unit that are not there.

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "forms/Host.h"
 #include "cli/MessageLoop.h"
+#include "forms/Host.h"
 
 namespace vxf::cli {
 

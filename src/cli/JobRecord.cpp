@@ -47,9 +47,9 @@ std::string LocalIsoTime(std::chrono::system_clock::time_point time) {
 std::string ProgramVersion() { return VXF_VERSION; }
 
 const std::vector<std::string>& RecordColumns() {
-  static const std::vector<std::string> columns = {
-      "date",  "host",           "port", "device", "adapter", "adapter_serial", "image",         "image_checksum",
-      "blocks", "kind",          "result", "reason", "unit_checksum", "seconds", "version"};
+  static const std::vector<std::string> columns = {"date",           "host",   "port",           "device",  "adapter",
+                                                   "adapter_serial", "image",  "image_checksum", "blocks",  "kind",
+                                                   "result",         "reason", "unit_checksum",  "seconds", "version"};
   return columns;
 }
 

@@ -14,12 +14,12 @@ namespace vxf::cli {
 
 // What a job is, as far as it is known when it begins, or once its image is prepared.
 struct JobFacts {
-  std::string kind;      // "upload" or "factory"
-  std::string port;      // "COM1"
-  std::string device;    // the port map's device path; "simulated" for a simulated unit
-  std::string adapter;   // the device's name under /dev/serial/by-id/; empty when not one of those
+  std::string kind;           // "upload" or "factory"
+  std::string port;           // "COM1"
+  std::string device;         // the port map's device path; "simulated" for a simulated unit
+  std::string adapter;        // the device's name under /dev/serial/by-id/; empty when not one of those
   std::string adapterSerial;  // the adapter's serial number; empty when not known
-  std::string image;     // the file given, with its directory; the factory job's built-in image
+  std::string image;          // the file given, with its directory; the factory job's built-in image
   std::optional<int> blocks;
   std::string imageChecksum;  // empty when not known
   int baud = 0;

@@ -16,10 +16,8 @@ bool Followed(JobPhase phase) {
     case JobPhase::Restart:
     case JobPhase::Verify:
     case JobPhase::Bootstrap:
-    case JobPhase::FlashCode:
-      return true;
-    default:
-      return false;
+    case JobPhase::FlashCode: return true;
+    default: return false;
   }
 }
 

@@ -23,8 +23,9 @@ void ListUnmappedAdapters(Console& console, const PortMap& portMap, const PortMa
   for (SerialAdapter& adapter : FindSerialAdapters(deviceRoot))
     if (!mapped.contains(adapter.device)) adapters.push_back(std::move(adapter));
   if (adapters.empty()) {
-    console.Line("Serial adapters that no COM port maps: none (looked in /dev/serial/by-id, /dev/ttyUSB*, "
-                 "/dev/ttyACM*)");
+    console.Line(
+        "Serial adapters that no COM port maps: none (looked in /dev/serial/by-id, /dev/ttyUSB*, "
+        "/dev/ttyACM*)");
     return;
   }
   std::vector<int> freePorts;
@@ -47,7 +48,8 @@ void ListPorts(Console& console, const std::string& configDirectory, const std::
   PortMapEntries entries = portMap.Read();
   std::error_code ignored;
   bool mapPresent = std::filesystem::exists(portMap.FilePath(), ignored);
-  console.Line("Port map: " + portMap.FilePath() + (mapPresent ? "" : " (not there: every port is its built-in device)"));
+  console.Line("Port map: " + portMap.FilePath() +
+               (mapPresent ? "" : " (not there: every port is its built-in device)"));
   for (int line : entries.ignoredLines)
     console.Error(portMap.FilePath() + ": line " + std::to_string(line) +
                   " is not understood and is ignored (expected COMn=/path/to/device)");

@@ -90,9 +90,7 @@ void SoftwareJob::Operate() {
       else
         StartUpload();
       return;
-    case Step::Uploading:
-      Judge();
-      return;
+    case Step::Uploading: Judge(); return;
   }
 }
 
@@ -108,12 +106,8 @@ void SoftwareJob::ChooseFileWhenPrepared() {
     case State::Underway:
       ShowProgress(std::nullopt, "waiting for " + preparation_->preparedBy + " to prepare the file");
       return;
-    case State::Ready:
-      ChooseFile(preparation_->blockFile);
-      return;
-    case State::Failed:
-      Fail(preparation_->reason);
-      return;
+    case State::Ready: ChooseFile(preparation_->blockFile); return;
+    case State::Failed: Fail(preparation_->reason); return;
   }
 }
 

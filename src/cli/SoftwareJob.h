@@ -20,9 +20,9 @@ struct SharedPreparation {
   enum class State { NotBegun, Underway, Ready, Failed };
   State state = State::NotBegun;
   std::string preparedBy;
-  std::string blockFile;  // Ready: what the others choose
+  std::string blockFile;      // Ready: what the others choose
   std::string imageChecksum;  // Ready: the image's, which a block file chosen as it is does not tell
-  std::string reason;     // Failed
+  std::string reason;         // Failed
 };
 
 class SoftwareJob final : public Job {

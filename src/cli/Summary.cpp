@@ -22,8 +22,8 @@ std::string Row(const std::string& port, const std::string& result, const std::s
 }  // namespace
 
 std::vector<std::string> SummaryTable(const std::vector<std::unique_ptr<Job>>& jobs) {
-  std::size_t succeeded = static_cast<std::size_t>(std::count_if(
-      jobs.begin(), jobs.end(), [](const auto& job) { return job->State() == Job::Outcome::Succeeded; }));
+  std::size_t succeeded = static_cast<std::size_t>(
+      std::count_if(jobs.begin(), jobs.end(), [](const auto& job) { return job->State() == Job::Outcome::Succeeded; }));
   std::size_t portWidth = 4;
   for (const auto& job : jobs) portWidth = std::max(portWidth, job->Label().size());
   std::vector<std::string> lines;
@@ -35,7 +35,7 @@ std::vector<std::string> SummaryTable(const std::vector<std::unique_ptr<Job>>& j
     std::snprintf(seconds, sizeof seconds, "%.1f", job->Seconds());
     std::string result = job->State() == Job::Outcome::Succeeded ? "succeeded"
                          : job->State() == Job::Outcome::Failed  ? "failed"
-                                                                  : "running";
+                                                                 : "running";
     lines.push_back(Row(job->Label(), result, seconds, job->Verdict(), portWidth));
   }
   return lines;

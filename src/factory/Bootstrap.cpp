@@ -54,7 +54,8 @@ std::uint8_t TForm1::PrepareBootLine() {
   ++LineNumber;
   ++BootLineIndex;
   const auto& lines = MemoBoot.Lines();
-  SetProgress(LineNumber, static_cast<std::int32_t>(lines.size()), "Sending line " + std::to_string(LineNumber) + "...");
+  SetProgress(LineNumber, static_cast<std::int32_t>(lines.size()),
+              "Sending line " + std::to_string(LineNumber) + "...");
   FUpHist.SetLastLine(Progress.text);
   // The images are checked when the program is built; a line missing here would be a build
   // that skipped the check, and must stop the job rather than send garbage to the chip.
@@ -73,19 +74,14 @@ std::uint8_t TForm1::PrepareBootLine() {
       LineHex = "01";
       EndRecordSent = true;
       return checksum;
-    case '4':
-      LineHex = "04" + std::string(text.substr(11, 2));
-      return static_cast<std::uint8_t>(checksum + 2);
-    default:
-      throw OperatorError("The bootstrap image holds a record of a type the loader does not take");
+    case '4': LineHex = "04" + std::string(text.substr(11, 2)); return static_cast<std::uint8_t>(checksum + 2);
+    default: throw OperatorError("The bootstrap image holds a record of a type the loader does not take");
   }
 }
 
 bool TForm1::RunBootstrapStep(std::int16_t state) {
   switch (state) {
-    case 541:
-      ShowJumperInstructions();
-      return true;
+    case 541: ShowJumperInstructions(); return true;
     case 544:
       Serial1.WriteChar(0);
       if (CaptureOn) CaptureWrite("char 0", "[out]");
@@ -166,11 +162,8 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
         StopFactoryJob("Problem - bad checksum response to Loader 2");
       }
       return true;
-    case 568:
-      RunBootLineLoop();
-      return true;
-    default:
-      return false;
+    case 568: RunBootLineLoop(); return true;
+    default: return false;
   }
 }
 

@@ -31,8 +31,7 @@ constexpr std::array<TellingLine, 6> kBootstrapTellingLines{{
     {0, ":020000040000FA", "upper address 0"},
     {1, ":0C0000002281200000E0004000FD000014", "the 12 bytes at address 0"},
     {2, ":020000040008F2", "upper address 8"},
-    {3, ":10000000FA08E80053454E4420424C4F434B0D0044",
-     "the jump over the text table, then \"SEND BLOCK\" at 0x80004"},
+    {3, ":10000000FA08E80053454E4420424C4F434B0D0044", "the jump over the text table, then \"SEND BLOCK\" at 0x80004"},
     {159, ":0409C0003DEFDB002C", "the last data, at 0x809C0"},
     {160, ":00000001FF", "the end record"},
 }};

@@ -22,8 +22,7 @@ struct ImageFinding {
 };
 
 // Every finding, in line order, the image-wide ones last. Empty when the image meets its rules.
-std::vector<ImageFinding> CheckDeviceImage(std::span<const std::string_view> lines,
-                                           const DeviceImageRules& rules);
+std::vector<ImageFinding> CheckDeviceImage(std::span<const std::string_view> lines, const DeviceImageRules& rules);
 
 // "file:line: message", or "file: message" for a finding about the whole image.
 std::string DescribeFinding(std::string_view fileName, const ImageFinding& finding);

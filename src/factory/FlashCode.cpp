@@ -69,11 +69,8 @@ bool TForm1::RunFlashCodeStep(std::int16_t state) {
         UploadState = 44;
       });
       return true;
-    case 599:
-      ShowFactoryCompletion();
-      return true;
-    default:
-      return false;
+    case 599: ShowFactoryCompletion(); return true;
+    default: return false;
   }
 }
 

@@ -67,11 +67,9 @@ void TControl::SetFontSize(int points) {
   SetFont(font);
 }
 
-TLabel::TLabel(std::string name, TControl* parent, TBounds bounds, std::string_view caption,
-               TAlignment alignment, bool wordWrap)
-    : TControl(ControlKind::Label, std::move(name), parent, bounds),
-      alignment_(alignment),
-      wordWrap_(wordWrap) {
+TLabel::TLabel(std::string name, TControl* parent, TBounds bounds, std::string_view caption, TAlignment alignment,
+               bool wordWrap)
+    : TControl(ControlKind::Label, std::move(name), parent, bounds), alignment_(alignment), wordWrap_(wordWrap) {
   SetCaption(caption);
 }
 
@@ -80,8 +78,8 @@ TGroupBox::TGroupBox(std::string name, TControl* parent, TBounds bounds, std::st
   SetCaption(caption);
 }
 
-TButton::TButton(std::string name, TControl* parent, TBounds bounds, std::string_view caption,
-                 TButtonKind kind, TGlyph glyph)
+TButton::TButton(std::string name, TControl* parent, TBounds bounds, std::string_view caption, TButtonKind kind,
+                 TGlyph glyph)
     : TControl(ControlKind::Button, std::move(name), parent, bounds), buttonKind_(kind), glyph_(glyph) {
   SetCaption(caption);
 }
@@ -167,9 +165,7 @@ void TListBox::DoubleClick() {
 
 TMemo::TMemo(std::string name, TControl* parent, TBounds bounds, std::vector<std::string> lines,
              TScrollStyle scrollBars)
-    : TControl(ControlKind::Memo, std::move(name), parent, bounds),
-      lines_(std::move(lines)),
-      scrollBars_(scrollBars) {}
+    : TControl(ControlKind::Memo, std::move(name), parent, bounds), lines_(std::move(lines)), scrollBars_(scrollBars) {}
 
 void TMemo::SetLines(std::vector<std::string> lines) {
   lines_ = std::move(lines);

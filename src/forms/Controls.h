@@ -14,9 +14,8 @@ namespace vxf {
 class TForm;
 
 using TColor = std::uint32_t;  // 0xRRGGBB
-inline constexpr TColor clBlack = 0x000000, clBlue = 0x0000FF, clRed = 0xFF0000,
-                        clGreen = 0x008000, clWhite = 0xFFFFFF, clNavy = 0x000080,
-                        clMaroon = 0x800000;
+inline constexpr TColor clBlack = 0x000000, clBlue = 0x0000FF, clRed = 0xFF0000, clGreen = 0x008000, clWhite = 0xFFFFFF,
+                        clNavy = 0x000080, clMaroon = 0x800000;
 
 enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4 };
 
@@ -133,8 +132,8 @@ class TButton : public TControl {
 // An editable drop-down list: the operator can pick an item or type any text.
 class TComboBox : public TControl {
  public:
-  TComboBox(std::string name, TControl* parent, TBounds bounds, std::vector<std::string> items,
-            int dropDownCount = 8, bool editable = true);
+  TComboBox(std::string name, TControl* parent, TBounds bounds, std::vector<std::string> items, int dropDownCount = 8,
+            bool editable = true);
   // An editable box takes typed text; a fixed one only picks from its items.
   bool Editable() const { return editable_; }
   const std::vector<std::string>& Items() const { return items_; }

@@ -8,17 +8,13 @@ namespace vxf {
 
 InOutError InOutError::FromErrno(int code) {
   switch (code) {
-    case ENOENT:
-      return InOutError(code, "File not found");
+    case ENOENT: return InOutError(code, "File not found");
     case EACCES:
     case EPERM:
-    case EROFS:
-      return InOutError(code, "File access denied");
+    case EROFS: return InOutError(code, "File access denied");
     case EMFILE:
-    case ENFILE:
-      return InOutError(code, "Too many open files");
-    default:
-      return InOutError(code, "I/O error " + std::to_string(code));
+    case ENFILE: return InOutError(code, "Too many open files");
+    default: return InOutError(code, "I/O error " + std::to_string(code));
   }
 }
 

@@ -5,8 +5,7 @@
 namespace vxf {
 
 TForm::TForm(std::string name, Host& host, int clientWidth, int clientHeight, std::string_view caption)
-    : TControl(ControlKind::Form, std::move(name), nullptr, TBounds{0, 0, clientWidth, clientHeight}),
-      host_(host) {
+    : TControl(ControlKind::Form, std::move(name), nullptr, TBounds{0, 0, clientWidth, clientHeight}), host_(host) {
   SetCaption(caption);
 }
 

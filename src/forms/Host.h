@@ -16,9 +16,7 @@ enum class MessageKind { mtError, mtInformation, mtWarning };
 // A time of day, without date, to the millisecond.
 struct TimeOfDay {
   int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
-  std::int32_t MillisecondsSinceMidnight() const {
-    return ((Hour * 60 + Minute) * 60 + Second) * 1000 + Millisecond;
-  }
+  std::int32_t MillisecondsSinceMidnight() const { return ((Hour * 60 + Minute) * 60 + Second) * 1000 + Millisecond; }
 };
 
 class Host {

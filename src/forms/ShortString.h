@@ -13,8 +13,8 @@ class ShortString {
   static constexpr std::size_t kCapacity = 255;
 
   ShortString() = default;
-  ShortString(std::string_view text) : text_(text.substr(0, kCapacity)) {}  // NOLINT: implicit by design
-  ShortString(const char* text) : ShortString(std::string_view(text)) {}     // NOLINT
+  ShortString(std::string_view text) : text_(text.substr(0, kCapacity)) {}       // NOLINT: implicit by design
+  ShortString(const char* text) : ShortString(std::string_view(text)) {}         // NOLINT
   ShortString(const std::string& text) : ShortString(std::string_view(text)) {}  // NOLINT
 
   ShortString& operator=(std::string_view text) {

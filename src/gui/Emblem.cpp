@@ -34,16 +34,16 @@ std::string EmblemSvg(int size) {
   const double margin = kIconMargin * size, side = size - 2 * margin;
   const std::string s = std::to_string(size);
   std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + s + "\" height=\"" + s + "\" viewBox=\"0 0 " + s +
-         " " + s + "\">\n";
+  svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + s + "\" height=\"" + s + "\" viewBox=\"0 0 " + s + " " +
+         s + "\">\n";
   svg += "  <defs>\n    <linearGradient id=\"shade\" gradientUnits=\"userSpaceOnUse\" x1=\"" + Number(margin) +
          "\" y1=\"" + Number(margin) + "\" x2=\"" + Number(margin + side) + "\" y2=\"" + Number(margin + side) +
          "\">\n";
   svg += "      <stop offset=\"0\" stop-color=\"" + Hex(kEmblemBlue) + "\"/>\n";
   svg += "      <stop offset=\"1\" stop-color=\"" + Hex(kEmblemNavy) + "\"/>\n    </linearGradient>\n  </defs>\n";
   const std::string radius = Number(kEmblemCornerRadius * side);
-  svg += "  <rect x=\"" + Number(margin) + "\" y=\"" + Number(margin) + "\" width=\"" + Number(side) +
-         "\" height=\"" + Number(side) + "\" rx=\"" + radius + "\" ry=\"" + radius + "\" fill=\"url(#shade)\"/>\n";
+  svg += "  <rect x=\"" + Number(margin) + "\" y=\"" + Number(margin) + "\" width=\"" + Number(side) + "\" height=\"" +
+         Number(side) + "\" rx=\"" + radius + "\" ry=\"" + radius + "\" fill=\"url(#shade)\"/>\n";
   svg += "  <polygon points=\"" + Points(kEmblemVee, margin, margin, side) + "\" fill=\"#ffffff\"/>\n";
   svg += "  <polygon points=\"" + Points(kEmblemBolt, margin, margin, side) + "\" fill=\"" + Hex(kEmblemBoltFill) +
          "\" stroke=\"" + Hex(kEmblemNavy) + "\" stroke-width=\"" + Number(kEmblemBoltOutline * side) +

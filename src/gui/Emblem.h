@@ -24,11 +24,11 @@ inline constexpr EmblemColour kEmblemBoltFill{255, 196, 40};
 inline constexpr double kEmblemCornerRadius = 14.0 / 73.0;
 inline constexpr double kEmblemBoltOutline = 1.2 / 73.0;
 
-inline constexpr std::array<EmblemPoint, 7> kEmblemVee{{
-    {0.16, 0.22}, {0.32, 0.22}, {0.50, 0.64}, {0.68, 0.22}, {0.84, 0.22}, {0.58, 0.80}, {0.42, 0.80}}};
+inline constexpr std::array<EmblemPoint, 7> kEmblemVee{
+    {{0.16, 0.22}, {0.32, 0.22}, {0.50, 0.64}, {0.68, 0.22}, {0.84, 0.22}, {0.58, 0.80}, {0.42, 0.80}}};
 // The flash: a small bolt striking the right arm of the V, outlined in navy.
-inline constexpr std::array<EmblemPoint, 6> kEmblemBolt{{
-    {0.80, 0.06}, {0.64, 0.36}, {0.74, 0.36}, {0.66, 0.56}, {0.90, 0.26}, {0.79, 0.26}}};
+inline constexpr std::array<EmblemPoint, 6> kEmblemBolt{
+    {{0.80, 0.06}, {0.64, 0.36}, {0.74, 0.36}, {0.66, 0.56}, {0.90, 0.26}, {0.79, 0.26}}};
 
 // The margin the icons leave around the emblem, in units of the icon's side.
 inline constexpr double kIconMargin = 0.04;

@@ -9,8 +9,7 @@
 
 namespace vxf::gui {
 
-FormWindow::FormWindow(TForm& form, QWidget* parent)
-    : QMainWindow(parent), form_(form), view_(new FormView(form)) {
+FormWindow::FormWindow(TForm& form, QWidget* parent) : QMainWindow(parent), form_(form), view_(new FormView(form)) {
   auto* scroller = new QScrollArea(this);
   scroller->setObjectName(QStringLiteral("FormScroller"));
   scroller->setFrameShape(QFrame::NoFrame);

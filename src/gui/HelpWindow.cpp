@@ -74,7 +74,9 @@ void HelpWindow::ShowContentsPage() {
   context_ = kContentsEntry;
   QString html = QStringLiteral("<h2>Contents</h2><ul>");
   for (const HelpPage& page : AllHelpPages())
-    html += QStringLiteral("<li><a href=\"help:%1\">%2</a></li>").arg(page.Context).arg(ToQString(page.Title).toHtmlEscaped());
+    html += QStringLiteral("<li><a href=\"help:%1\">%2</a></li>")
+                .arg(page.Context)
+                .arg(ToQString(page.Title).toHtmlEscaped());
   html += QStringLiteral("</ul>");
   browser_->setHtml(html);
   contents_->setCurrentRow(0);

@@ -23,8 +23,7 @@ void ImageView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setClipRect(rect());
   QPoint origin(0, 0);
-  if (image_.Center())
-    origin = QPoint((width() - kLogoSize.width()) / 2, (height() - kLogoSize.height()) / 2);
+  if (image_.Center()) origin = QPoint((width() - kLogoSize.width()) / 2, (height() - kLogoSize.height()) / 2);
   PaintLogo(painter, origin);
 }
 

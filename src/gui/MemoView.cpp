@@ -14,7 +14,7 @@ MemoView::MemoView(TMemo& memo, QWidget* parent)
   setObjectName(ToQString(memo.Name()));
   setReadOnly(true);
   setVerticalScrollBarPolicy(memo.ScrollBars() == TScrollStyle::ssVertical ? Qt::ScrollBarAlwaysOn
-                                                                             : Qt::ScrollBarAlwaysOff);
+                                                                           : Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Refresh();
@@ -30,8 +30,7 @@ void MemoView::ShowLines(const std::vector<std::string>& lines) {
   // The common case is a history that grew by a line or had its last line replaced: edit only
   // the tail. Anything else is shown afresh.
   const bool keepsHead =
-      !shown_.empty() && lines.size() >= shown_.size() &&
-      std::equal(shown_.begin(), shown_.end() - 1, lines.begin());
+      !shown_.empty() && lines.size() >= shown_.size() && std::equal(shown_.begin(), shown_.end() - 1, lines.begin());
   if (keepsHead) {
     QTextCursor last(document()->lastBlock());
     last.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);

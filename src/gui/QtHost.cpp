@@ -33,7 +33,8 @@ void QtHost::Post(std::function<void()> message) {
   // The loop runs the queue by itself when nobody pumps it before.
   if (!runScheduled_) {
     runScheduled_ = true;
-    QMetaObject::invokeMethod(this, [this] { RunPosted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { RunPosted(); }, Qt::QueuedConnection);
   }
 }
 

@@ -135,9 +135,8 @@ std::size_t BinaryFile::Read(std::span<std::uint8_t> into) {
     memoryPosition_ += got;
     return got;
   }
-  return ReadAll(into.size(), [&](std::size_t done) {
-    return ::read(descriptor_, into.data() + done, into.size() - done);
-  });
+  return ReadAll(into.size(),
+                 [&](std::size_t done) { return ::read(descriptor_, into.data() + done, into.size() - done); });
 }
 
 std::size_t BinaryFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) {
@@ -153,9 +152,8 @@ void BinaryFile::Write(std::span<const std::uint8_t> bytes) {
     memoryPosition_ += bytes.size();
     return;
   }
-  WriteAll(bytes.size(), [&](std::size_t done) {
-    return ::write(descriptor_, bytes.data() + done, bytes.size() - done);
-  });
+  WriteAll(bytes.size(),
+           [&](std::size_t done) { return ::write(descriptor_, bytes.data() + done, bytes.size() - done); });
 }
 
 void BinaryFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {

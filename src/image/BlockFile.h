@@ -27,12 +27,8 @@ struct BlockRecord {
   std::array<std::uint8_t, kSize> Bytes{};
 
   std::span<std::uint8_t, kDataSize> Data() { return std::span(Bytes).subspan<kDataOffset, kDataSize>(); }
-  std::span<const std::uint8_t, kDataSize> Data() const {
-    return std::span(Bytes).subspan<kDataOffset, kDataSize>();
-  }
-  std::string_view AddressText() const {
-    return {reinterpret_cast<const char*>(Bytes.data()), kAddressSize};
-  }
+  std::span<const std::uint8_t, kDataSize> Data() const { return std::span(Bytes).subspan<kDataOffset, kDataSize>(); }
+  std::string_view AddressText() const { return {reinterpret_cast<const char*>(Bytes.data()), kAddressSize}; }
   std::uint8_t Checksum() const { return Bytes[kChecksumOffset]; }
 };
 

@@ -40,19 +40,11 @@ std::optional<char> CharacterAt(std::string_view line, std::size_t position) {
 HexLineKind ReadHexLine(std::string_view line, HexAddressDigits& digits, HexDataRecord& record) {
   if (line.size() < kHexRecordTypePosition) return HexLineKind::TooShort;
   switch (line[kHexRecordTypePosition - 1]) {
-    case '0':
-      ReadDataRecord(line, digits, record);
-      return HexLineKind::Data;
-    case '1':
-      return HexLineKind::EndOfFile;
-    case '2':
-      digits.Segment = CharacterAt(line, 10);
-      return HexLineKind::ExtendedSegment;
-    case '4':
-      digits.Linear = CharacterAt(line, 12);
-      return HexLineKind::ExtendedLinear;
-    default:
-      return HexLineKind::Ignored;
+    case '0': ReadDataRecord(line, digits, record); return HexLineKind::Data;
+    case '1': return HexLineKind::EndOfFile;
+    case '2': digits.Segment = CharacterAt(line, 10); return HexLineKind::ExtendedSegment;
+    case '4': digits.Linear = CharacterAt(line, 12); return HexLineKind::ExtendedLinear;
+    default: return HexLineKind::Ignored;
   }
 }
 

@@ -21,9 +21,7 @@ HexLineKind ReadHexLineAt(std::string_view line, HexAddressDigits& digits, HexDa
 }
 }  // namespace
 
-std::uint32_t ImageRecordsFor(bool mainMode) {
-  return mainMode ? kSoftwareImageRecords : kFactoryImageRecords;
-}
+std::uint32_t ImageRecordsFor(bool mainMode) { return mainMode ? kSoftwareImageRecords : kFactoryImageRecords; }
 
 void CreateEmptyImage(ImageFile& image, const std::string& binFileName, bool mainMode) {
   image.CreateErased(binFileName, ImageRecordsFor(mainMode));
@@ -42,11 +40,8 @@ HexConversionSummary ConvertHexToImage(HexLineSource& lines, ImageFile& image, s
           image.Write(record.Address, record.Data());
           ++summary.DataRecords;
           break;
-        case HexLineKind::EndOfFile:
-          summary.EndRecordSeen = true;
-          break;
-        default:
-          break;
+        case HexLineKind::EndOfFile: summary.EndRecordSeen = true; break;
+        default: break;
       }
     }
   } catch (...) {

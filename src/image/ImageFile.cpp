@@ -44,8 +44,8 @@ void ImageFile::TakeExisting(std::uint32_t imageRecords) {
   if (file_.Size() > std::uint64_t{imageRecords} * kImageBlockSize) {
     file_.Close();
     std::uint64_t limit = std::uint64_t{imageRecords} * kImageBlockSize;
-    throw InOutError(EFBIG, "The binary image is larger than the unit's flash (" +
-                                std::to_string(limit / 1024 / 1024) + " MiB): choose another file");
+    throw InOutError(EFBIG, "The binary image is larger than the unit's flash (" + std::to_string(limit / 1024 / 1024) +
+                                " MiB): choose another file");
   }
   imageRecords_ = imageRecords;
 }

@@ -15,9 +15,7 @@ constexpr std::uint32_t kErasedBlockSum = 0xFF * kImageBlockSize;
 
 }  // namespace
 
-std::string ImageChecksumText(std::uint32_t imageSum) {
-  return UpperHex(imageSum % 65536, 6).substr(2);
-}
+std::string ImageChecksumText(std::uint32_t imageSum) { return UpperHex(imageSum % 65536, 6).substr(2); }
 
 BlockFileSummary ConvertImageToBlockFile(ImageFile& image, BlockFile& blocks) {
   BlockFileSummary summary;

@@ -51,8 +51,8 @@ LineSettings ApplyControlBlock(const DCB& dcb, termios& terminal) {
     default: return Refused(IE_DEFAULT, "parity code " + std::to_string(dcb.Parity) + " is not supported");
   }
   if (dcb.StopBits != ONESTOPBIT && dcb.StopBits != TWOSTOPBITS)
-    return Refused(IE_DEFAULT, "stop bits code " + std::to_string(dcb.StopBits) +
-                                   " is not supported: use 1 or 2 stop bits");
+    return Refused(IE_DEFAULT,
+                   "stop bits code " + std::to_string(dcb.StopBits) + " is not supported: use 1 or 2 stop bits");
 
   LineSettings settings;
   terminal.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);

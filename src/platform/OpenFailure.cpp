@@ -7,8 +7,8 @@
 
 namespace vxf {
 
-OpenFailure DescribeOpenFailure(int error, const std::string& device, int port,
-                                const std::string& portMapPath, const std::string& deviceGroup) {
+OpenFailure DescribeOpenFailure(int error, const std::string& device, int port, const std::string& portMapPath,
+                                const std::string& deviceGroup) {
   const std::string com = "COM " + std::to_string(port);
   const std::string which = device + " (" + com + ")";
   const std::string remap = "map " + com + " to its device in " + portMapPath;
@@ -18,16 +18,14 @@ OpenFailure DescribeOpenFailure(int error, const std::string& device, int port,
     case ENOENT: return {IE_HARDWARE, which + " does not exist: connect the adapter, or " + remap};
     case ENODEV:
     case ENXIO:
-    case EIO:
-      return {IE_HARDWARE, "There is no serial port behind " + which + ": connect the adapter, or " + remap};
+    case EIO: return {IE_HARDWARE, "There is no serial port behind " + which + ": connect the adapter, or " + remap};
     case EACCES:
     case EPERM:
       return {IE_HARDWARE, "No permission to open " + which + ": add your user to the " + deviceGroup +
                                " group (sudo usermod -aG " + deviceGroup + " $USER), then log in again"};
     case ENOTTY: return {IE_HARDWARE, which + " is not a serial port: " + remap};
     default:
-      return {IE_HARDWARE,
-              which + " cannot be opened (" + std::strerror(error) + "): check the adapter, or " + remap};
+      return {IE_HARDWARE, which + " cannot be opened (" + std::strerror(error) + "): check the adapter, or " + remap};
   }
 }
 

@@ -16,7 +16,7 @@ struct OpenFailure {
 // error is the errno of the open or of the set-up right after it; ENOTTY means the device is not
 // a terminal, EBUSY or EWOULDBLOCK that another program holds it. deviceGroup is the group that
 // owns the device (for the permission advice); portMapPath the port map file.
-OpenFailure DescribeOpenFailure(int error, const std::string& device, int port,
-                                const std::string& portMapPath, const std::string& deviceGroup);
+OpenFailure DescribeOpenFailure(int error, const std::string& device, int port, const std::string& portMapPath,
+                                const std::string& deviceGroup);
 
 }  // namespace vxf

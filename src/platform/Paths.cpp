@@ -17,7 +17,6 @@ std::string WithoutTrailingSlashes(std::string_view path) {
   return std::string(path);
 }
 
-
 std::string ProgramPath() {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -26,8 +25,7 @@ std::string ProgramPath() {
 
 }  // namespace
 
-std::string PerUserDirectory(const char* xdgValue, std::string_view home,
-                             std::string_view fallbackUnderHome) {
+std::string PerUserDirectory(const char* xdgValue, std::string_view home, std::string_view fallbackUnderHome) {
   std::string base;
   if (xdgValue != nullptr && xdgValue[0] == '/')
     base = WithoutTrailingSlashes(xdgValue);
@@ -39,8 +37,7 @@ std::string PerUserDirectory(const char* xdgValue, std::string_view home,
 std::string ChooseAppDirectory(std::string_view programPath, bool programDirectoryWritable,
                                std::string_view stateDirectory) {
   std::size_t slash = programPath.rfind('/');
-  if (programDirectoryWritable && slash != std::string_view::npos)
-    return std::string(programPath.substr(0, slash + 1));
+  if (programDirectoryWritable && slash != std::string_view::npos) return std::string(programPath.substr(0, slash + 1));
   std::string directory(stateDirectory);
   if (directory.empty() || directory.back() != '/') directory += '/';
   return directory;
@@ -50,14 +47,11 @@ std::string HomeDirectory() {
   const char* home = std::getenv("HOME");
   if (home != nullptr && *home != '\0') return home;
   // Services and sudo can run without HOME; the password database still knows.
-  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-    return entry->pw_dir;
+  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
   return "/tmp";
 }
 
-std::string ConfigDirectory() {
-  return PerUserDirectory(std::getenv("XDG_CONFIG_HOME"), HomeDirectory(), ".config");
-}
+std::string ConfigDirectory() { return PerUserDirectory(std::getenv("XDG_CONFIG_HOME"), HomeDirectory(), ".config"); }
 
 std::string StateDirectory() {
   return PerUserDirectory(std::getenv("XDG_STATE_HOME"), HomeDirectory(), ".local/state");

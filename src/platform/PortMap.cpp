@@ -45,8 +45,7 @@ PortMapEntries ParsePortMap(std::string_view text) {
     if (line.empty()) continue;
     std::size_t equals = line.find('=');
     int port = equals == std::string_view::npos ? 0 : PortNumber(Trimmed(line.substr(0, equals)));
-    std::string_view device =
-        equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
+    std::string_view device = equals == std::string_view::npos ? std::string_view() : Trimmed(line.substr(equals + 1));
     if (port == 0 || device.empty()) {
       entries.ignoredLines.push_back(lineNumber);
       continue;

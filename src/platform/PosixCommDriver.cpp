@@ -47,8 +47,7 @@ std::string DeviceGroup(const std::string& device) {
 
 }  // namespace
 
-PosixCommDriver::PosixCommDriver(DescriptorWatcher& watcher)
-    : PosixCommDriver(watcher, PortMap(ConfigDirectory())) {}
+PosixCommDriver::PosixCommDriver(DescriptorWatcher& watcher) : PosixCommDriver(watcher, PortMap(ConfigDirectory())) {}
 
 PosixCommDriver::PosixCommDriver(DescriptorWatcher& watcher, PortMap portMap)
     : watcher_(watcher), portMap_(std::move(portMap)) {}
@@ -58,9 +57,7 @@ PosixCommDriver::~PosixCommDriver() {
     if (ports_[id]) CloseComm(id);
 }
 
-PosixCommDriver::Port* PosixCommDriver::Find(int id) {
-  return id >= 0 && id < kPortCount ? ports_[id].get() : nullptr;
-}
+PosixCommDriver::Port* PosixCommDriver::Find(int id) { return id >= 0 && id < kPortCount ? ports_[id].get() : nullptr; }
 
 int PosixCommDriver::RefusedId(int id) { return id >= 0 && id < kPortCount ? IE_NOPEN : IE_BADID; }
 
@@ -75,8 +72,7 @@ int PosixCommDriver::OpenFailed(int error, const std::string& device, int port) 
   return failure.code;
 }
 
-int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSize*/,
-                              std::uint16_t txQueueSize) {
+int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSize*/, std::uint16_t txQueueSize) {
   lastError_.clear();
   const int number = ComNumber(name);
   if (number == 0) {
@@ -180,8 +176,7 @@ int PosixCommDriver::SetCommState(const DCB& dcb) {
     return IE_HARDWARE;
   }
   if (settings.needsArbitraryRate && !SetArbitraryBaudRate(port->fd, settings.rate)) {
-    lastError_ =
-        which + " cannot run at " + std::to_string(settings.rate) + " baud (" + std::strerror(errno) + ")";
+    lastError_ = which + " cannot run at " + std::to_string(settings.rate) + " baud (" + std::strerror(errno) + ")";
     return IE_BAUDRATE;
   }
   return 0;

@@ -19,9 +19,7 @@ bool HasHungUp(int fd) {
   return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-std::uint16_t Clamped(std::size_t count) {
-  return static_cast<std::uint16_t>(std::min<std::size_t>(count, 0xFFFF));
-}
+std::uint16_t Clamped(std::size_t count) { return static_cast<std::uint16_t>(std::min<std::size_t>(count, 0xFFFF)); }
 
 }  // namespace
 
@@ -70,8 +68,7 @@ int PosixCommDriver::WriteComm(int id, const std::uint8_t* buffer, int n) {
     }
   }
   // Behind bytes already held here, nothing may overtake them.
-  const std::size_t room =
-      port->txQueueSize > port->pending.size() ? port->txQueueSize - port->pending.size() : 0;
+  const std::size_t room = port->txQueueSize > port->pending.size() ? port->txQueueSize - port->pending.size() : 0;
   const std::size_t held = std::min(wanted - accepted, room);
   const bool wasEmpty = port->pending.empty();
   port->pending.insert(port->pending.end(), buffer + accepted, buffer + accepted + held);

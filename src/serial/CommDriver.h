@@ -10,8 +10,8 @@
 namespace vxf {
 
 // Error codes of the driver's vocabulary (negative results of OpenComm and SetCommState).
-inline constexpr int IE_BADID = -1, IE_OPEN = -2, IE_NOPEN = -3, IE_MEMORY = -4, IE_DEFAULT = -5,
-                     IE_HARDWARE = -10, IE_BYTESIZE = -11, IE_BAUDRATE = -12;
+inline constexpr int IE_BADID = -1, IE_OPEN = -2, IE_NOPEN = -3, IE_MEMORY = -4, IE_DEFAULT = -5, IE_HARDWARE = -10,
+                     IE_BYTESIZE = -11, IE_BAUDRATE = -12;
 
 // Event bits and the notification code.
 inline constexpr std::uint16_t EV_RXCHAR = 0x0001, EV_TXEMPTY = 0x0004;
@@ -21,13 +21,13 @@ inline constexpr std::uint16_t CN_EVENT = 0x0004;
 // CE_IOE make ReadComm fail, taking nothing, until GetCommError has returned them. CE_TXFULL:
 // WriteComm took only part of the bytes. CE_IOE: the device failed or went away (an adapter
 // unplugged); it stays until the port is closed.
-inline constexpr std::uint16_t CE_RXOVER = 0x0001, CE_OVERRUN = 0x0002, CE_RXPARITY = 0x0004,
-                               CE_FRAME = 0x0008, CE_BREAK = 0x0010, CE_TXFULL = 0x0100, CE_IOE = 0x0400;
+inline constexpr std::uint16_t CE_RXOVER = 0x0001, CE_OVERRUN = 0x0002, CE_RXPARITY = 0x0004, CE_FRAME = 0x0008,
+                               CE_BREAK = 0x0010, CE_TXFULL = 0x0100, CE_IOE = 0x0400;
 
 // Flag bits of the control block.
 inline constexpr std::uint16_t DCB_fBinary = 0x0001, DCB_fParity = 0x0004, DCB_fOutxCtsFlow = 0x0008,
-                               DCB_fOutxDsrFlow = 0x0010, DCB_fOutX = 0x0100, DCB_fInX = 0x0200,
-                               DCB_fDtrflow = 0x2000, DCB_fRtsflow = 0x4000;
+                               DCB_fOutxDsrFlow = 0x0010, DCB_fOutX = 0x0100, DCB_fInX = 0x0200, DCB_fDtrflow = 0x2000,
+                               DCB_fRtsflow = 0x4000;
 
 inline constexpr std::uint8_t NOPARITY = 0, ODDPARITY = 1, EVENPARITY = 2, MARKPARITY = 3, SPACEPARITY = 4;
 inline constexpr std::uint8_t ONESTOPBIT = 0, TWOSTOPBITS = 2;

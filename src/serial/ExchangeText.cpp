@@ -16,8 +16,7 @@ std::optional<LineCut> ExtractLine(std::string_view received, std::string_view k
   std::size_t endInWindow = received.substr(keyAt, kLineWindow).find(lineEnd);
   if (endInWindow == std::string_view::npos) return std::nullopt;
   std::size_t lineLength = keyAt + endInWindow + 1;
-  return LineCut{std::string(received.substr(0, lineLength)),
-                 std::string(received.substr(lineLength, kLineWindow))};
+  return LineCut{std::string(received.substr(0, lineLength)), std::string(received.substr(lineLength, kLineWindow))};
 }
 
 std::uint16_t CharCode(std::string_view s) { return s.empty() ? 0 : static_cast<std::uint8_t>(s.front()); }
@@ -28,9 +27,8 @@ namespace vxf {
 
 std::string LineErrorText(std::uint16_t errors) {
   static constexpr std::pair<std::uint16_t, std::string_view> kNames[] = {
-      {CE_FRAME, "framing error"},       {CE_OVERRUN, "overrun"},
-      {CE_RXPARITY, "parity error"},     {CE_BREAK, "break"},
-      {CE_RXOVER, "receive queue full"}, {CE_TXFULL, "transmit queue full"},
+      {CE_FRAME, "framing error"}, {CE_OVERRUN, "overrun"},           {CE_RXPARITY, "parity error"},
+      {CE_BREAK, "break"},         {CE_RXOVER, "receive queue full"}, {CE_TXFULL, "transmit queue full"},
       {CE_IOE, "device gone"},
   };
   std::string text;

@@ -161,20 +161,14 @@ void TSerial::ApplyDcb() {
   dcb_.CtsTimeout = 0;
   dcb_.DsrTimeout = 0;
   switch (flowMode_) {
-    case fcNone:
-      dcb_.Flags = DCB_fBinary;
-      break;
+    case fcNone: dcb_.Flags = DCB_fBinary; break;
     case fcRTS_CTS:
       dcb_.Flags = DCB_fBinary | DCB_fOutxCtsFlow | DCB_fRtsflow;
       dcb_.CtsTimeout = 10000;
       dcb_.DsrTimeout = 10000;
       break;
-    case fcDTR_DSR:
-      dcb_.Flags = DCB_fBinary | DCB_fOutxDsrFlow | DCB_fDtrflow;
-      break;
-    case fcXON_XOF:
-      dcb_.Flags = DCB_fBinary | DCB_fOutX | DCB_fInX;
-      break;
+    case fcDTR_DSR: dcb_.Flags = DCB_fBinary | DCB_fOutxDsrFlow | DCB_fDtrflow; break;
+    case fcXON_XOF: dcb_.Flags = DCB_fBinary | DCB_fOutX | DCB_fInX; break;
   }
   if (checkParity_) dcb_.Flags |= DCB_fParity;
   dcb_.XonChar = 0x11;
@@ -204,8 +198,7 @@ void TSerial::ReportError() {
     case neEvent:
       if (OnError) OnError();
       break;
-    case neNone:
-      break;
+    case neNone: break;
   }
 }
 

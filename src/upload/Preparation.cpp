@@ -149,11 +149,8 @@ bool TForm1::RunPreparationStep(std::int16_t state) {
         UploadState = 42;
       });
       return true;
-    case 42:
-      ShowReadyPanel();
-      return true;
-    default:
-      return false;
+    case 42: ShowReadyPanel(); return true;
+    default: return false;
   }
 }
 

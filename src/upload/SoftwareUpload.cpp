@@ -127,8 +127,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
     case 57:
       WaitText = "waiting for Erase Complete/Timeout";
       LastResponse = GetLineCR("ERASE", 99, 58);
-      if (UploadState == 57 && ExtractLine(RxText, "SEND BLOCK", '\r') &&
-          !ExtractLine(RxText, "RESEND BLOCK", '\r')) {
+      if (UploadState == 57 && ExtractLine(RxText, "SEND BLOCK", '\r') && !ExtractLine(RxText, "RESEND BLOCK", '\r')) {
         // The unit asks for the first record only once its erase is complete: the report of it
         // was garbled. The request stays in RxText for the transfer to answer.
         FUpHist.Add("Erase complete");
@@ -194,9 +193,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         UploadState = 999;
       }
       return true;
-    case 999:
-      ResendAfterNoRequest();
-      return true;
+    case 999: ResendAfterNoRequest(); return true;
     case 73:
       ThanksGarbled = false;
       ++UploadDoneCount;
@@ -225,14 +222,9 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         }
       }
       return true;
-    case 83:
-      ShowHaltReport();
-      return true;
-    case 99:
-      ShowTimeoutReport();
-      return true;
-    default:
-      return false;
+    case 83: ShowHaltReport(); return true;
+    case 99: ShowTimeoutReport(); return true;
+    default: return false;
   }
 }
 

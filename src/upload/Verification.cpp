@@ -27,9 +27,7 @@ bool IsFourHexDigits(std::string_view text) {
 
 bool TForm1::RunVerificationStep(std::int16_t state) {
   switch (state) {
-    case 75:
-      CompleteTransfer();
-      return true;
+    case 75: CompleteTransfer(); return true;
     case 76:
       if (++RebootTicks >= kRebootTicks) {
         PollLimit = kReleasePollLimit;
@@ -62,14 +60,9 @@ bool TForm1::RunVerificationStep(std::int16_t state) {
         UploadState = 79;
       }
       return true;
-    case 81:
-      CompareChecksums();
-      return true;
-    case 82:
-      ShowFinalReport();
-      return true;
-    default:
-      return false;
+    case 81: CompareChecksums(); return true;
+    case 82: ShowFinalReport(); return true;
+    default: return false;
   }
 }
 

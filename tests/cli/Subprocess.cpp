@@ -32,8 +32,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
 }  // namespace
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::map<std::string, std::string>& environment, int timeoutMs,
-                      int interruptAfterMs) {
+                      const std::map<std::string, std::string>& environment, int timeoutMs, int interruptAfterMs) {
   int out[2], err[2];
   ProgramRun run;
   if (::pipe(out) != 0) return run;
@@ -65,7 +64,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
       ::kill(pid, SIGINT);
       interrupted = true;
     }
-    int wait = interrupted ? MillisecondsLeft(deadline) : std::min(MillisecondsLeft(deadline), MillisecondsLeft(interruptAt));
+    int wait =
+        interrupted ? MillisecondsLeft(deadline) : std::min(MillisecondsLeft(deadline), MillisecondsLeft(interruptAt));
     if (::poll(fds, 2, wait) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;

@@ -17,13 +17,13 @@ TEST(CliCommandLineTest, WellFormedCommandLines) {
   const Case cases[] = {
       {{"upload", "--port", "3", "fw.h86"},
        [](auto& i) {
-         return i.command == Command::Upload && i.ports == std::vector<int>{3} && i.file == "fw.h86" && i.baud == 38400 &&
-                !i.capture && !i.simulate && i.appDirectory.empty();
+         return i.command == Command::Upload && i.ports == std::vector<int>{3} && i.file == "fw.h86" &&
+                i.baud == 38400 && !i.capture && !i.simulate && i.appDirectory.empty();
        }},
       {{"--simulate", "upload", "--port", "1,4", "fw.h86", "--port", "9", "--baud", "57600", "--capture"},
        [](auto& i) {
-         return i.command == Command::Upload && i.ports == std::vector<int>{1, 4, 9} && i.baud == 57600 &&
-                i.capture && i.simulate;
+         return i.command == Command::Upload && i.ports == std::vector<int>{1, 4, 9} && i.baud == 57600 && i.capture &&
+                i.simulate;
        }},
       {{"convert", "a.mcs", "--baud", " 9600 ", "--app-dir", "/tmp/x"},
        [](auto& i) { return i.command == Command::Convert && i.baud == 9600 && i.appDirectory == "/tmp/x"; }},
@@ -69,7 +69,8 @@ TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
       {{"factory", "--port", "1", "a.h86"}, "factory takes no file ('a.h86'): it carries its own images"},
       {{"ports", "--capture"}, "--capture is not an option of ports"},
       {{"upload", "--port", "1", "a.h86", "--sim-fail-after", "3"}, "the --sim- options need --simulate"},
-      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after", "x"}, "--sim-fail-after: 'x' is not a number"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after", "x"},
+       "--sim-fail-after: 'x' is not a number"},
       {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-warp", "9"}, "unknown option '--sim-warp' (see --help)"},
       {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after"}, "--sim-fail-after needs a value"},
       {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after", "3@0"},
@@ -89,11 +90,31 @@ TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
 }
 
 TEST(CliSimulatedUnitOptionsTest, OptionsReachTheirUnitsInTheOrderGiven) {
-  Invocation invocation = ParseCommandLine({"upload", "--simulate", "--port", "1,2", "f.h86", "--sim-fail-after", "7",
-                                            "--sim-silent@2", "--sim-noise", "1.5:9@1", "--sim-fail-after", "3@2",
-                                            "--sim-stuck-byte", "0x200", "--sim-clean-power-up@2", "--sim-pull-adapter",
-                                            "4:500@1", "--sim-power-loss", "transfer:9", "--sim-line-error", "3:break",
-                                            "--sim-flash-out", "a.bin@1", "--sim-flash-out", "b.bin@2"});
+  Invocation invocation = ParseCommandLine({"upload",
+                                            "--simulate",
+                                            "--port",
+                                            "1,2",
+                                            "f.h86",
+                                            "--sim-fail-after",
+                                            "7",
+                                            "--sim-silent@2",
+                                            "--sim-noise",
+                                            "1.5:9@1",
+                                            "--sim-fail-after",
+                                            "3@2",
+                                            "--sim-stuck-byte",
+                                            "0x200",
+                                            "--sim-clean-power-up@2",
+                                            "--sim-pull-adapter",
+                                            "4:500@1",
+                                            "--sim-power-loss",
+                                            "transfer:9",
+                                            "--sim-line-error",
+                                            "3:break",
+                                            "--sim-flash-out",
+                                            "a.bin@1",
+                                            "--sim-flash-out",
+                                            "b.bin@2"});
   sim::UnitOptions first = UnitOptionsFor(invocation.simArguments, 1, false);
   sim::UnitOptions second = UnitOptionsFor(invocation.simArguments, 2, false);
   EXPECT_EQ(first.faults.failAfterBlocks, 7u);

@@ -63,7 +63,10 @@ TEST(CliConsoleTest, OnATerminalLinesScrollAboveBarsRedrawnInPlace) {
   EXPECT_EQ(out.str(), bars);
   out.str("");
   console.Line("COM2: Erase complete...");
-  EXPECT_EQ(out.str(), "\x1b[2F\x1b[J" "COM2: Erase complete...\n" + bars);
+  EXPECT_EQ(out.str(),
+            "\x1b[2F\x1b[J"
+            "COM2: Erase complete...\n" +
+                bars);
   out.str("");
   console.Error("COM1: Timed out waiting for response");
   EXPECT_EQ(out.str(), "\x1b[2F\x1b[J" + bars);
@@ -81,9 +84,8 @@ class CliCaptionWatchTest : public ::testing::Test {
   TLabel status{"Status", &box, {}, ""};
   TLabel other{"Other", &form, {}, ""};
   TMemo history{"History", &form, {}};
-  CaptionWatch watch{[](std::string_view text) {
-    return text.starts_with("Sending block ") || text.starts_with("Sending line ");
-  }};
+  CaptionWatch watch{
+      [](std::string_view text) { return text.starts_with("Sending block ") || text.starts_with("Sending line "); }};
 };
 
 TEST_F(CliCaptionWatchTest, TellsWhatAnOperatorWouldReadOnce) {

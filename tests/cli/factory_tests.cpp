@@ -14,8 +14,7 @@ namespace {
 using CliFactoryTest = CliSessionTest;
 
 TEST_F(CliFactoryTest, TheFlashCodeGoesIntoTheUnitAndTheTemporaryFilesAreRemoved) {
-  ASSERT_EQ(Run({"factory", "--simulate", "--port", "4", "--app-dir", app, "--capture"}),
-            kExitSucceeded)
+  ASSERT_EQ(Run({"factory", "--simulate", "--port", "4", "--app-dir", app, "--capture"}), kExitSucceeded)
       << out.str() << err.str();
   std::string last = LinesOf(out.str()).back();
   EXPECT_TRUE(last.starts_with("COM4: succeeded: Factory Upload completed in ")) << last;
@@ -61,8 +60,7 @@ TEST_F(CliFactoryTest, AFailingUnitIsReportedWithTheWindowsHistoryLine) {
 }
 
 TEST_F(CliFactoryTest, TwoUnitsKeepTheirTemporaryFilesApart) {
-  EXPECT_EQ(Run({"factory", "--simulate", "--port", "1,2", "--app-dir", app, "--sim-no-id@2"}),
-            kExitJobFailed);
+  EXPECT_EQ(Run({"factory", "--simulate", "--port", "1,2", "--app-dir", app, "--sim-no-id@2"}), kExitJobFailed);
   EXPECT_EQ(Jobs()[0]->State(), Job::Outcome::Succeeded) << out.str();
   EXPECT_EQ(Jobs()[1]->State(), Job::Outcome::Failed);
   EXPECT_TRUE(Jobs()[0]->Form().AppDir.str().ends_with("/app/COM1/"));

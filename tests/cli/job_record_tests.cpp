@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
@@ -104,8 +104,8 @@ TEST_F(CliRecordTest, TwoUnitsAtOnceAppendTwoWholeLinesEachRunAndTheTextEndsWith
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[lines.size() - 4], "Summary of 2 units: 1 succeeded, 1 failed");
     EXPECT_EQ(lines[lines.size() - 3], "Port  Result     Seconds  Reason");
-    EXPECT_TRUE(std::regex_match(lines[lines.size() - 2],
-                                 std::regex(R"(COM1  succeeded +\d+\.\d  Software Upload complete)")))
+    EXPECT_TRUE(
+        std::regex_match(lines[lines.size() - 2], std::regex(R"(COM1  succeeded +\d+\.\d  Software Upload complete)")))
         << lines[lines.size() - 2];
     EXPECT_TRUE(std::regex_match(lines[lines.size() - 1],
                                  std::regex(R"(COM2  failed +\d+\.\d  Software upload halted: Upload failed)")))
@@ -183,9 +183,9 @@ TEST_F(CliRecordTest, AStationFileOrRecordThatCannotServeStopsTheRunBeforeAnyUni
   std::filesystem::remove(config);
   // A directory is no record; the run stops before the jobs are made.
   err.str("");
-  EXPECT_EQ(RunCommandLine({"upload", "--simulate", "--port", "1", file, "--app-dir", app, "--record", work},
-                           environment),
-            kExitJobFailed);
+  EXPECT_EQ(
+      RunCommandLine({"upload", "--simulate", "--port", "1", file, "--app-dir", app, "--record", work}, environment),
+      kExitJobFailed);
   EXPECT_TRUE(err.str().starts_with("vxfflash-cli: the record " + work + " cannot be opened: ")) << err.str();
   EXPECT_EQ(out.str(), "");
   // --json and --record are the jobs' options.

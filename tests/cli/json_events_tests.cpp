@@ -83,9 +83,17 @@ TEST_F(CliJsonTest, ASuccessfulAndAFailingUploadAreToldEventByEventWithTheVerdic
   };
   // 2100 blocks make the job ask the restarted unit for its checksum.
   const Case cases[] = {
-      {{}, 2100, kExitSucceeded, "succeeded", "Checksums match, Upload successful",
+      {{},
+       2100,
+       kExitSucceeded,
+       "succeeded",
+       "Checksums match, Upload successful",
        {"handshake", "erase", "transfer", "restart", "verify"}},
-      {{"--sim-fail-after", "5"}, 40, kExitJobFailed, "failed", "Software upload halted: Upload failed",
+      {{"--sim-fail-after", "5"},
+       40,
+       kExitJobFailed,
+       "failed",
+       "Software upload halted: Upload failed",
        {"handshake", "erase", "transfer"}},
       {{"--sim-silent"}, 40, kExitJobFailed, "failed", "Timed out waiting for response", {"handshake"}},
   };

@@ -57,17 +57,24 @@ TEST_F(CliProgramTest, EveryMistakeAndFailureIsOneLineOnStandardErrorAndANonZero
   };
   const Case cases[] = {
       {{"upload", "--port", "1", Work("missing.h86")}, kExitUsage, Work("missing.h86") + ": no such file"},
-      {{"upload", "--port", "1", "--baud", "fast", firmware}, kExitUsage, "--baud: 'fast' is not a valid integer value"},
+      {{"upload", "--port", "1", "--baud", "fast", firmware},
+       kExitUsage,
+       "--baud: 'fast' is not a valid integer value"},
       {{"fetch", firmware}, kExitUsage, "unknown command 'fetch': the commands are convert, upload, factory and ports"},
       {{"upload", "--port", "1", "--verify", firmware}, kExitUsage, "unknown option '--verify' (see --help)"},
-      {{"upload", "--simulate", "--port", "1", notes, "--app-dir", App()}, kExitJobFailed,
+      {{"upload", "--simulate", "--port", "1", notes, "--app-dir", App()},
+       kExitJobFailed,
        "COM1: Unexpected file extension (TXT), choose another file"},
-      {{"upload", "--port", "6", firmware, "--app-dir", App()}, kExitJobFailed,
+      {{"upload", "--port", "6", firmware, "--app-dir", App()},
+       kExitJobFailed,
        "COM6: Port did not open on Com 6 at 38400 baud: " + missing + " (COM 6) does not exist: " + remap6},
-      {{"upload", "--port", "7", firmware, "--app-dir", App()}, kExitJobFailed,
+      {{"upload", "--port", "7", firmware, "--app-dir", App()},
+       kExitJobFailed,
        "COM7: Port did not open on Com 7 at 38400 baud: /dev/null (COM 7) is not a serial port: map COM 7 to its "
-       "device in " + PortMapPath()},
-      {{"factory", "--port", "6", "--app-dir", App()}, kExitJobFailed,
+       "device in " +
+           PortMapPath()},
+      {{"factory", "--port", "6", "--app-dir", App()},
+       kExitJobFailed,
        "COM6: Com Port failed to open: " + missing + " (COM 6) does not exist: " + remap6},
       {{"convert", broken, "--app-dir", App()}, kExitJobFailed, ""},
   };
@@ -124,8 +131,10 @@ TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
   ASSERT_GE(lines.size(), 11u) << run.out;
   EXPECT_EQ(lines[0], "Port map: " + PortMapPath());
   EXPECT_EQ(lines[1], "COM1 = " + terminal + " (port map): can be opened");
-  EXPECT_EQ(lines[2], "COM2 = /dev/null (port map): cannot be opened: /dev/null (COM 2) is not a serial port: map "
-                      "COM 2 to its device in " + PortMapPath());
+  EXPECT_EQ(lines[2],
+            "COM2 = /dev/null (port map): cannot be opened: /dev/null (COM 2) is not a serial port: map "
+            "COM 2 to its device in " +
+                PortMapPath());
   EXPECT_EQ(lines[9], "COM9 = " + dir.path() + "/none (port map): cannot be opened: " + dir.path() +
                           "/none (COM 9) does not exist: connect the adapter, or map COM 9 to its device in " +
                           PortMapPath());
@@ -138,8 +147,8 @@ TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
 
 TEST_F(CliProgramTest, TwoSimulatedUnitsWhereOneFailsExitWithOneAndSayWhichFailed) {
   std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(30 * 128)));
-  ProgramRun run = Cli({"upload", "--simulate", "--port", "1", "--port", "2", firmware, "--app-dir", App(),
-                        "--sim-fail-after", "10@2"});
+  ProgramRun run = Cli(
+      {"upload", "--simulate", "--port", "1", "--port", "2", firmware, "--app-dir", App(), "--sim-fail-after", "10@2"});
   EXPECT_EQ(run.exitCode, kExitJobFailed);
   EXPECT_TRUE(HasLineStarting(run.out, "COM1: succeeded: Software Upload complete")) << run.out;
   EXPECT_TRUE(HasLineStarting(run.out, "COM2: failed: Software upload halted: Upload failed")) << run.out;
@@ -183,8 +192,8 @@ TEST_F(CliProgramTest, AnAdapterPulledOutThroughTheSerialDriverIsNamedAsTheCause
 TEST_F(CliProgramTest, AFactoryJobThroughTheSerialDriverCopesWithTheUnitsPowerUpGlitch) {
   // A terminal carries no line-error flags, so the byte the unit's line says as it comes on
   // arrives as a plain byte, soon after the zero byte: it must not be taken for the chip's answer.
-  BackgroundProgram unit(VXF_UNIT_PROGRAM, {"--link", dir.path() + "/unit", "--quiet", "--jumpers", "--erase-ms",
-                                            "100", "--power-on-delay", "100"});
+  BackgroundProgram unit(VXF_UNIT_PROGRAM, {"--link", dir.path() + "/unit", "--quiet", "--jumpers", "--erase-ms", "100",
+                                            "--power-on-delay", "100"});
   ASSERT_FALSE(unit.FirstLine().empty());
   MapPorts("COM2=" + dir.path() + "/unit\n");
   ProgramRun run = Cli({"factory", "--port", "2", "--app-dir", App(), "--capture"});

@@ -45,7 +45,9 @@ TEST_F(CliUploadTest, TheVerdictIsTheWindowsOwnAndOnlyASuccessExitsWithZero) {
       {{"--sim-noise", "1:7"}, 300, kExitSucceeded, "succeeded: Software Upload complete"},
       {{"--sim-stuck-byte", "0x100"}, 2100, kExitJobFailed, "failed: Checksums different, Upload failed"},
       {{"--sim-fail-after", "5"}, 40, kExitJobFailed, "failed: Software upload halted: Upload failed"},
-      {{"--sim-silent-after", "5", "--stall-timeout", "60"}, 40, kExitJobFailed,
+      {{"--sim-silent-after", "5", "--stall-timeout", "60"},
+       40,
+       kExitJobFailed,
        "failed: The unit stopped answering: check its power and cable"},
       {{"--sim-silent"}, 40, kExitJobFailed, "failed: Timed out waiting for response"},
   };
@@ -116,7 +118,8 @@ TEST_F(CliUploadTest, EachUnitsFlashGoesToItsFlashOutFileWhenItsJobEnds) {
   EXPECT_EQ(err.str(), "vxfflash-cli: --sim-flash-out: the units on COM1 and COM2 would both write " + work +
                            "/both.bin; give each its own file with @N\n");
   // A file that cannot be written fails the job that would have succeeded.
-  EXPECT_EQ(Run({"upload", "--simulate", "--port", "3", file, "--app-dir", app, "--sim-flash-out", work + "/no/such/dir/f.bin"}),
+  EXPECT_EQ(Run({"upload", "--simulate", "--port", "3", file, "--app-dir", app, "--sim-flash-out",
+                 work + "/no/such/dir/f.bin"}),
             kExitJobFailed);
   EXPECT_TRUE(LinesOf(out.str()).back().starts_with("COM3: failed: the simulated unit's flash: cannot ")) << out.str();
 }
@@ -128,7 +131,8 @@ TEST_F(CliUploadTest, APulledAdapterFailsTheJobAndTheUnitRunsOn) {
             kExitJobFailed);
   // The window's words name the cause, on the job's last line and once on standard error.
   EXPECT_EQ(LinesOf(out.str()).back(), "COM1: failed: The serial adapter for Com 1 was disconnected") << out.str();
-  EXPECT_EQ(LinesOf(err.str()), std::vector<std::string>{"vxfflash-cli: COM1: The serial adapter for Com 1 was disconnected"});
+  EXPECT_EQ(LinesOf(err.str()),
+            std::vector<std::string>{"vxfflash-cli: COM1: The serial adapter for Com 1 was disconnected"});
   const sim::Unit& unit = *Jobs()[0]->SimulatedUnit();
   EXPECT_EQ(unit.Counters().adapterPulls, 1u);
   EXPECT_EQ(unit.Counters().blocksWritten, 10u);

@@ -85,8 +85,7 @@ std::map<std::uint32_t, BytePlace> DataPlaces(const Lines& lines) {
     }
     if (body[3] != 0x00) continue;
     std::uint32_t address = base + (std::uint32_t{body[1]} << 8 | body[2]);
-    for (std::size_t k = 0; k < body[0]; ++k)
-      places[address + static_cast<std::uint32_t>(k)] = {i, k};
+    for (std::size_t k = 0; k < body[0]; ++k) places[address + static_cast<std::uint32_t>(k)] = {i, k};
   }
   return places;
 }
@@ -106,8 +105,8 @@ std::vector<std::uint32_t> FindInData(const Lines& lines, std::string_view text)
     bool match = true;
     for (std::size_t k = 0; match && k < text.size(); ++k) {
       auto at = places.find(address + static_cast<std::uint32_t>(k));
-      match = at != places.end() && RecordBody(lines[at->second.Line])[4 + at->second.Index] ==
-                                        static_cast<std::uint8_t>(text[k]);
+      match = at != places.end() &&
+              RecordBody(lines[at->second.Line])[4 + at->second.Index] == static_cast<std::uint8_t>(text[k]);
     }
     if (match) found.push_back(address);
   }
@@ -149,8 +148,7 @@ TEST(DeviceImageCheck, RefusesImagesThatBreakTheirRules) {
     std::size_t line;  // 1-based; 0 for the image as a whole
     std::string message;
   } cases[] = {
-      {"wrong checksum", true, [](Lines& l) { l[9].back() = l[9].back() == '0' ? '1' : '0'; }, 10,
-       "has the checksum "},
+      {"wrong checksum", true, [](Lines& l) { l[9].back() = l[9].back() == '0' ? '1' : '0'; }, 10, "has the checksum "},
       {"missing line", true, [](Lines& l) { l.erase(l.begin() + 80); }, 0,
        "has 160 lines; the bootstrap image has 161"},
       {"missing line leaves a hole", true, [](Lines& l) { l.erase(l.begin() + 80); }, 0,
@@ -162,16 +160,13 @@ TEST(DeviceImageCheck, RefusesImagesThatBreakTheirRules) {
          l[100][at] = static_cast<char>(l[100][at] - 'A' + 'a');
        },
        101, "has the lower-case digit"},
-      {"data record out of order", true, [](Lines& l) { std::swap(l[20], l[21]); }, 22,
-       "addresses must ascend"},
-      {"text missing from the table", true,
-       [&](Lines& l) { SetByte(l, bootPlaces.at(0x80020), 'X'); }, goLine,
+      {"data record out of order", true, [](Lines& l) { std::swap(l[20], l[21]); }, 22, "addresses must ascend"},
+      {"text missing from the table", true, [&](Lines& l) { SetByte(l, bootPlaces.at(0x80020), 'X'); }, goLine,
        "lacks \"GO\" ending in CR and a zero byte at 0x80020 in the text table from 0x80004"},
       {"text missing from the flash code", false,
        [](Lines& l) {
          std::map<std::uint32_t, BytePlace> places = DataPlaces(l);
-         for (std::uint32_t address : FindInData(l, "THANK YOU\r"))
-           SetByte(l, places.at(address), 'X');
+         for (std::uint32_t address : FindInData(l, "THANK YOU\r")) SetByte(l, places.at(address), 'X');
        },
        0, "lacks \"THANK YOU\" ending in CR and a zero byte"},
       {"text only inside a longer one", false,
@@ -216,15 +211,13 @@ TEST(DeviceImageCheck, RefusesImagesThatBreakTheirRules) {
   for (const Case& c : cases) {
     Lines lines = c.bootstrap ? boot : flash;
     c.breakIt(lines);
-    std::vector<ImageFinding> findings =
-        Check(lines, c.bootstrap ? BootstrapImageRules() : FlashCodeImageRules());
+    std::vector<ImageFinding> findings = Check(lines, c.bootstrap ? BootstrapImageRules() : FlashCodeImageRules());
     bool found = std::any_of(findings.begin(), findings.end(), [&](const ImageFinding& f) {
       return f.Line == c.line && f.Message.find(c.message) != std::string::npos;
     });
     std::string all;
     for (const ImageFinding& f : findings) all += "\n  " + DescribeFinding("image", f);
-    EXPECT_TRUE(found) << c.name << ": no finding at line " << c.line << " with \"" << c.message
-                       << "\"; found:" << all;
+    EXPECT_TRUE(found) << c.name << ": no finding at line " << c.line << " with \"" << c.message << "\"; found:" << all;
   }
 }
 
@@ -315,14 +308,10 @@ Frame FrameOf(std::string_view line) {
   std::uint8_t checksum = HexByteAt(line, line.size() - 2);
   switch (line[8]) {
     case '0':
-      return {HexBytes("00" + std::string(line.substr(1, 6)) +
-                       std::string(line.substr(9, line.size() - 11))),
+      return {HexBytes("00" + std::string(line.substr(1, 6)) + std::string(line.substr(9, line.size() - 11))),
               checksum};
-    case '4':
-      return {HexBytes("04" + std::string(line.substr(11, 2))),
-              static_cast<std::uint8_t>(checksum + 2)};
-    case '1':
-      return {{0x01}, checksum};
+    case '4': return {HexBytes("04" + std::string(line.substr(11, 2))), static_cast<std::uint8_t>(checksum + 2)};
+    case '1': return {{0x01}, checksum};
   }
   ADD_FAILURE() << "no frame for " << line;
   return {};
@@ -338,8 +327,7 @@ TEST(DeviceImageFrames, KnownLinesGiveTheirFramesAndReplies) {
       {2, ":020000040008F2", {0x04, 0x08}, 0xF4},
       {3,
        ":10000000FA08E80053454E4420424C4F434B0D0044",
-       {0x00, 0x10, 0x00, 0x00, 0xFA, 0x08, 0xE8, 0x00, 'S',  'E',
-        'N',  'D',  ' ',  'B',  'L',  'O',  'C',  'K',  0x0D, 0x00},
+       {0x00, 0x10, 0x00, 0x00, 0xFA, 0x08, 0xE8, 0x00, 'S', 'E', 'N', 'D', ' ', 'B', 'L', 'O', 'C', 'K', 0x0D, 0x00},
        0x44},
       {160, ":00000001FF", {0x01}, 0xFF},
   };

@@ -15,7 +15,7 @@ TEST(ExtractLineTest, CutsTheFirstLineHoldingTheKey) {
     std::optional<std::string> line;
     std::string rest;
   };
-  const std::string far = "K" + std::string(123, '.') + "\r";   // end 124 after the key start
+  const std::string far = "K" + std::string(123, '.') + "\r";     // end 124 after the key start
   const std::string tooFar = "K" + std::string(124, '.') + "\r";  // end 125 after: out of the window
   const Case cases[] = {
       {"xyERASING 1\rREADY\r", "ERASING", '\r', "xyERASING 1\r", "READY\r"},
@@ -58,8 +58,12 @@ TEST_F(ExchangeTest, ACompleteLineMovesTheSequencerOn) {
   form->PollLimit = 1000;
   form->PollCount = 0;
   form->UploadState = 55;
-  form->RxText = "\x01\x02" "ERASING 1\rREADY\r";
-  EXPECT_EQ(form->GetLineCR("ERASING", 99, 56), "\x01\x02" "ERASING 1\r");
+  form->RxText =
+      "\x01\x02"
+      "ERASING 1\rREADY\r";
+  EXPECT_EQ(form->GetLineCR("ERASING", 99, 56),
+            "\x01\x02"
+            "ERASING 1\r");
   EXPECT_EQ(form->RxText, "READY\r");
   EXPECT_EQ(form->UploadState, 56);
   EXPECT_EQ(form->PollCount, 1);

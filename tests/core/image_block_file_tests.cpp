@@ -48,8 +48,14 @@ TEST(BlockCountForSize, CountsWholeRecordsOnly) {
   struct Case {
     std::uint64_t size;
     std::int32_t count;
-  } cases[] = {{0, 0}, {4, 0}, {134, 0}, {135, 1}, {139, 1}, {2 * 135 + 3, 2},
-               {135ull * 32768 + 4, 32768}, {135ull * 0x7FFFFFFF, 0x7FFFFFFF}};
+  } cases[] = {{0, 0},
+               {4, 0},
+               {134, 0},
+               {135, 1},
+               {139, 1},
+               {2 * 135 + 3, 2},
+               {135ull * 32768 + 4, 32768},
+               {135ull * 0x7FFFFFFF, 0x7FFFFFFF}};
   for (const Case& c : cases) EXPECT_EQ(BlockCountForSize(c.size), c.count) << c.size;
   EXPECT_THROW(BlockCountForSize(135ull * 0x80000000), InOutError);
 }
@@ -85,8 +91,7 @@ TEST(BlockFile, TrailerIsReadOnlyWhenWhole) {
   struct Case {
     std::string tail;
     std::optional<std::string> trailer;
-  } cases[] = {{"", std::nullopt}, {"F", std::nullopt}, {"FF0", std::nullopt}, {"FF01", "FF01"},
-               {"00FFxyz", "00FF"}};
+  } cases[] = {{"", std::nullopt}, {"F", std::nullopt}, {"FF0", std::nullopt}, {"FF01", "FF01"}, {"00FFxyz", "00FF"}};
   ScratchDirectory dir;
   for (const Case& c : cases) {
     WriteWholeFile(dir.File("t.vxf"), std::string(135, 'r') + c.tail);

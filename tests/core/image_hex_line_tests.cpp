@@ -16,8 +16,8 @@ TEST(HexFieldValue, ReadsUpperAndLowerCaseDigits) {
   struct Case {
     std::string field;
     std::uint32_t value;
-  } cases[] = {{"0", 0}, {"F", 15}, {"ff", 255}, {"aB", 0xAB}, {"1234", 0x1234},
-               {"F1234", 0xF1234}, {"FFFFFFFF", 0xFFFFFFFF}};
+  } cases[] = {
+      {"0", 0}, {"F", 15}, {"ff", 255}, {"aB", 0xAB}, {"1234", 0x1234}, {"F1234", 0xF1234}, {"FFFFFFFF", 0xFFFFFFFF}};
   for (const Case& c : cases) EXPECT_EQ(HexFieldValue(c.field), c.value) << c.field;
 }
 
@@ -36,8 +36,8 @@ TEST(HexLineField, TakesWhatTheLineHolds) {
   struct Case {
     std::size_t position, length;
     std::string field;
-  } cases[] = {{1, 1, ":"}, {2, 2, "10"}, {4, 4, "ABCD"}, {9, 2, "0E"}, {10, 2, "E"}, {11, 2, ""},
-               {12, 2, ""}, {0, 2, ""}};
+  } cases[] = {{1, 1, ":"},  {2, 2, "10"}, {4, 4, "ABCD"}, {9, 2, "0E"},
+               {10, 2, "E"}, {11, 2, ""},  {12, 2, ""},    {0, 2, ""}};
   for (const Case& c : cases) {
     EXPECT_EQ(LineField(":10ABCD00E", c.position, c.length), c.field) << c.position;
   }
@@ -48,14 +48,14 @@ TEST(HexUpperText, PadsToTheWidthAndKeepsLongerValues) {
     std::uint32_t value;
     std::size_t digits;
     std::string text;
-  } cases[] = {{0, 6, "000000"}, {0x1200, 6, "001200"}, {0x3FFF80, 6, "3FFF80"},
-               {0xFF01, 6, "00FF01"}, {0xabc, 1, "ABC"}, {0x1234567, 6, "1234567"}};
+  } cases[] = {{0, 6, "000000"},      {0x1200, 6, "001200"}, {0x3FFF80, 6, "3FFF80"},
+               {0xFF01, 6, "00FF01"}, {0xabc, 1, "ABC"},     {0x1234567, 6, "1234567"}};
   for (const Case& c : cases) EXPECT_EQ(UpperHex(c.value, c.digits), c.text);
 }
 
 // Reads `before` and then `line` with one set of address digits, as a conversion would.
-HexLineKind ReadAfter(const std::vector<std::string>& before, const std::string& line,
-                      HexAddressDigits& digits, HexDataRecord& record) {
+HexLineKind ReadAfter(const std::vector<std::string>& before, const std::string& line, HexAddressDigits& digits,
+                      HexDataRecord& record) {
   for (const std::string& earlier : before) ReadHexLine(earlier, digits, record);
   return ReadHexLine(line, digits, record);
 }
@@ -74,7 +74,10 @@ TEST(HexReadLine, PlacesDataByTheAddressRules) {
     std::uint32_t address;
     std::vector<std::uint8_t> bytes;
   } cases[] = {
-      {"first flash-code line", {}, ":10000000FA00CC01FFFFFFFFFA000880FFFFFFFFAF", 0x0000,
+      {"first flash-code line",
+       {},
+       ":10000000FA00CC01FFFFFFFFFA000880FFFFFFFFAF",
+       0x0000,
        {0xFA, 0x00, 0xCC, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFA, 0x00, 0x08, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}},
       {"segment 1000", {":020000021000EC"}, ":0400000001020304F2", 0x10000, {1, 2, 3, 4}},
       {"segment 0800 drops its lower digits", {":020000020800F4"}, ":02123400AABB55", 0x1234, {0xAA, 0xBB}},
@@ -84,7 +87,11 @@ TEST(HexReadLine, PlacesDataByTheAddressRules) {
       {"linear 0020 adds nothing", {":020000040020DA"}, ":021234000102B5", 0x1234, {1, 2}},
       {"segment and linear together", {":020000021000EC", ":020000040010EA"}, ":021234000102B5", 0x111234, {1, 2}},
       {"segment F000 with the top offset", {":02000002F0000C"}, ":01FFFF00AB56", 0xFFFFF, {0xAB}},
-      {"types 03 and 05 change nothing", {":0400000300003800C1", ":04000005000000CD2A"}, ":021234000102B5", 0x1234, {1, 2}},
+      {"types 03 and 05 change nothing",
+       {":0400000300003800C1", ":04000005000000CD2A"},
+       ":021234000102B5",
+       0x1234,
+       {1, 2}},
       {"wrong checksum", {}, ":021234000102FF", 0x1234, {1, 2}},
       {"lower case", {":020000021000ec"}, ":02abcd00a0b0cc", 0x1ABCD, {0xA0, 0xB0}},
       {"first type digit not read", {}, ":021234100102B5", 0x1234, {1, 2}},
@@ -92,7 +99,11 @@ TEST(HexReadLine, PlacesDataByTheAddressRules) {
       {"no data", {}, ":00123400", 0x1234, {}},
       {"pair cut after one digit", {}, ":0212340001A", 0x1234, {0x01, 0x0A}},
       {"100 bytes, more than 66", {}, ":64000000" + Repeat("5A", 100) + "00", 0, std::vector<std::uint8_t>(100, 0x5A)},
-      {"123 bytes fill a 255-character line", {}, ":7B000000" + Repeat("A5", 123), 0, std::vector<std::uint8_t>(123, 0xA5)},
+      {"123 bytes fill a 255-character line",
+       {},
+       ":7B000000" + Repeat("A5", 123),
+       0,
+       std::vector<std::uint8_t>(123, 0xA5)},
   };
   for (const Case& c : cases) {
     HexAddressDigits digits;

@@ -48,31 +48,39 @@ TEST(HexToImage, SoftwareImagesFromFiles) {
        ":0400100001020304E2\r\n:02FFFE00AABB98\r\n" + end,
        {{0x10, {1, 2, 3, 4}}, {0xFFFE, {0xAA, 0xBB}}}},
       {"segment 1000", ":020000021000EC\r\n:0400000001020304F2\r\n" + end, {{0x10000, {1, 2, 3, 4}}}},
-      {"segment 0800 keeps the plain offset", ":020000020800F4\r\n:0400000001020304F2\r\n" + end,
+      {"segment 0800 keeps the plain offset",
+       ":020000020800F4\r\n:0400000001020304F2\r\n" + end,
        {{0x0000, {1, 2, 3, 4}}}},
       {"linear 0010", ":020000040010EA\r\n:021234000102B5\r\n" + end, {{0x101234, {1, 2}}}},
       {"linear 0001 and 0020 add nothing",
        ":020000040001F9\r\n:021234000102B5\r\n:020000040020DA\r\n:0120000007D8\r\n" + end,
        {{0x1234, {1, 2}}, {0x2000, {7}}}},
-      {"types 03 and 05 ignored", ":0400000300003800C1\r\n:04000005000000CD2A\r\n:0100000009F6\r\n" + end,
+      {"types 03 and 05 ignored",
+       ":0400000300003800C1\r\n:04000005000000CD2A\r\n:0100000009F6\r\n" + end,
        {{0x0000, {9}}}},
-      {"wrong checksum and lower case", ":021234000102FF\r\n:02abcd00a0b0cc\r\n" + end,
+      {"wrong checksum and lower case",
+       ":021234000102FF\r\n:02abcd00a0b0cc\r\n" + end,
        {{0x1234, {1, 2}}, {0xABCD, {0xA0, 0xB0}}}},
-      {"later record overwrites", ":0400000001020304F2\r\n:0200010055664D\r\n" + end,
-       {{0x0000, {1, 0x55, 0x66, 4}}}},
-      {"lines after the end record not read", ":0100000011EE\r\n" + end + ":0100010022DC\r\n",
-       {{0x0000, {0x11}}}},
+      {"later record overwrites", ":0400000001020304F2\r\n:0200010055664D\r\n" + end, {{0x0000, {1, 0x55, 0x66, 4}}}},
+      {"lines after the end record not read", ":0100000011EE\r\n" + end + ":0100010022DC\r\n", {{0x0000, {0x11}}}},
       {"no end record: read to the end", ":0100000011EE\r\n:0100010022DC", {{0x0000, {0x11}}, {0x0001, {0x22}}}},
-      {"line feed alone ends a line", ":0100000011EE\n:020000021000EC\n:0100010022DC\n:00000001FF\n",
+      {"line feed alone ends a line",
+       ":0100000011EE\n:020000021000EC\n:0100010022DC\n:00000001FF\n",
        {{0x0000, {0x11}}, {0x10001, {0x22}}}},
-      {"carriage return alone ends a line", ":0100000011EE\r:0100010022DC\r:00000001FF\r",
+      {"carriage return alone ends a line",
+       ":0100000011EE\r:0100010022DC\r:00000001FF\r",
        {{0x0000, {0x11}}, {0x0001, {0x22}}}},
-      {"blank and short lines skipped", "\r\n:0100000011EE\r\n\r\n:00\r\n\n:0100010022DC\r\n" + end,
+      {"blank and short lines skipped",
+       "\r\n:0100000011EE\r\n\r\n:00\r\n\n:0100010022DC\r\n" + end,
        {{0x0000, {0x11}}, {0x0001, {0x22}}}},
       {"0x1A ends the text", ":0100000011EE\r\n\x1A:0100010022DC\r\n", {{0x0000, {0x11}}}},
-      {"0x1A inside a line ends it", ":0100000011\x1A" "EE\r\n:0100010022DC\r\n", {{0x0000, {0x11}}}},
+      {"0x1A inside a line ends it",
+       ":0100000011\x1A"
+       "EE\r\n:0100010022DC\r\n",
+       {{0x0000, {0x11}}}},
       {"100 data bytes in one record",
-       ":64010000" + std::string(200, '7') + "00\r\n" + end, {{0x0100, std::vector<std::uint8_t>(100, 0x77)}}},
+       ":64010000" + std::string(200, '7') + "00\r\n" + end,
+       {{0x0100, std::vector<std::uint8_t>(100, 0x77)}}},
   };
   ScratchDirectory dir;
   for (const FileCase& c : cases) {
@@ -81,7 +89,8 @@ TEST(HexToImage, SoftwareImagesFromFiles) {
     CreateEmptyImage(image, dir.File("in.bin"), true);
     ConvertHexFileToImage(dir.File("in.h86"), image);
     image.Close();
-    EXPECT_TRUE(SameBytes(ReadWholeFile(dir.File("in.bin")), ErasedImageWith(kSoftwareImageSize, c.expected))) << c.name;
+    EXPECT_TRUE(SameBytes(ReadWholeFile(dir.File("in.bin")), ErasedImageWith(kSoftwareImageSize, c.expected)))
+        << c.name;
   }
 }
 
@@ -94,7 +103,8 @@ TEST(HexToImage, EachConversionStartsWithoutExtendedAddress) {
   ConvertHexFileToImage(dir.File("first.h86"), image);
   ConvertHexFileToImage(dir.File("second.h86"), image);
   image.Close();
-  EXPECT_TRUE(SameBytes(ReadWholeFile(dir.File("out.bin")), ErasedImageWith(kSoftwareImageSize, {{0x110000, {0x11}}, {0x0000, {0x22}}})));
+  EXPECT_TRUE(SameBytes(ReadWholeFile(dir.File("out.bin")),
+                        ErasedImageWith(kSoftwareImageSize, {{0x110000, {0x11}}, {0x0000, {0x22}}})));
 }
 
 TEST(HexToImage, CreateEmptyImageSizesByMode) {
@@ -104,7 +114,8 @@ TEST(HexToImage, CreateEmptyImageSizesByMode) {
     CreateEmptyImage(image, dir.File("empty.bin"), mainMode);
     EXPECT_EQ(image.ImageRecords(), mainMode ? 32768u : 512u);
     image.Close();
-    EXPECT_TRUE(SameBytes(ReadWholeFile(dir.File("empty.bin")), std::vector<std::uint8_t>(mainMode ? kSoftwareImageSize : 65536, 0xFF)));
+    EXPECT_TRUE(SameBytes(ReadWholeFile(dir.File("empty.bin")),
+                          std::vector<std::uint8_t>(mainMode ? kSoftwareImageSize : 65536, 0xFF)));
   }
 }
 
@@ -205,9 +216,8 @@ TEST(HexToImage, MissingSourceIsAFileError) {
 // The factory path: lines come from the carried text, each one is seen before it is acted on,
 // and reading stops at the end record.
 TEST(HexToImage, FactoryLinesAreObservedUntilTheEndRecord) {
-  const std::vector<std::string> flashCode = {
-      ":10000000FA00CC01FFFFFFFFFA000880FFFFFFFFAF", ":020000021000EC", ":0100000033CC",
-      ":00000001FF", ":0100020044BB"};
+  const std::vector<std::string> flashCode = {":10000000FA00CC01FFFFFFFFFA000880FFFFFFFFAF", ":020000021000EC",
+                                              ":0100000033CC", ":00000001FF", ":0100020044BB"};
   ScratchDirectory dir;
   ImageFile image;
   CreateEmptyImage(image, dir.File("flash.bin"), false);
@@ -221,9 +231,12 @@ TEST(HexToImage, FactoryLinesAreObservedUntilTheEndRecord) {
   EXPECT_TRUE(summary.EndRecordSeen);
   EXPECT_EQ(summary.DataRecords, 2u);
   // Data at 0x10000 lies past the 64 KiB image: the file grows to hold it.
-  EXPECT_TRUE(SameBytes(ReadWholeFile(dir.File("flash.bin")), ErasedImageWith(65536, {{0x0000, {0xFA, 0x00, 0xCC, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFA, 0x00,
-                                              0x08, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}},
-                                    {0x10000, {0x33}}})));
+  EXPECT_TRUE(SameBytes(
+      ReadWholeFile(dir.File("flash.bin")),
+      ErasedImageWith(
+          65536,
+          {{0x0000, {0xFA, 0x00, 0xCC, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFA, 0x00, 0x08, 0x80, 0xFF, 0xFF, 0xFF, 0xFF}},
+           {0x10000, {0x33}}})));
 }
 
 TEST(HexToImage, DataFarPastTheImageEndGrowsItWithZeros) {

@@ -98,8 +98,7 @@ Step CloseStep() {
 
 // Runs the same steps on a file on disk and on bytes in memory, both starting from `start` and
 // opened with `mode`, and expects the same outcome of every step and the same bytes at the end.
-void ExpectSameAsOnDisk(const std::vector<std::uint8_t>& start, BinaryFile::Mode mode,
-                        const std::vector<Step>& steps) {
+void ExpectSameAsOnDisk(const std::vector<std::uint8_t>& start, BinaryFile::Mode mode, const std::vector<Step>& steps) {
   ScratchDirectory dir;
   const std::string path = dir.File("f.bin");
   WriteWholeFile(path, start);
@@ -122,17 +121,35 @@ void ExpectSameAsOnDisk(const std::vector<std::uint8_t>& start, BinaryFile::Mode
 
 TEST(MemoryFile, ReadsAndWritesAsAFileDoes) {
   ExpectSameAsOnDisk({}, BinaryFile::Mode::Create,
-                     {SizeStep(), ReadStep(4), WriteStep(Ascending(10)), SizeStep(), ReadStep(4),
-                      SeekStep(3), ReadStep(4), ReadStep(10), ReadStep(1),
+                     {SizeStep(),
+                      ReadStep(4),
+                      WriteStep(Ascending(10)),
+                      SizeStep(),
+                      ReadStep(4),
+                      SeekStep(3),
+                      ReadStep(4),
+                      ReadStep(10),
+                      ReadStep(1),
                       WriteAtStep(20, Ascending(5, 0x80)),  // past the end: zeros in between
-                      SizeStep(), ReadAtStep(8, 16), ReadAtStep(24, 3), ReadAtStep(25, 3), ReadAtStep(1000, 3),
+                      SizeStep(),
+                      ReadAtStep(8, 16),
+                      ReadAtStep(24, 3),
+                      ReadAtStep(25, 3),
+                      ReadAtStep(1000, 3),
                       WriteStep(Ascending(3, 0x40)),  // at the position reads left, not at the end
-                      SeekStep(40), WriteStep({0x11}), SizeStep(), SeekStep(0), ReadStep(41),
-                      WriteAtStep(2, {}), WriteStep({}), SizeStep()});
+                      SeekStep(40),
+                      WriteStep({0x11}),
+                      SizeStep(),
+                      SeekStep(0),
+                      ReadStep(41),
+                      WriteAtStep(2, {}),
+                      WriteStep({}),
+                      SizeStep()});
 }
 
 TEST(MemoryFile, CreatingEmptiesWhatWasThere) {
-  ExpectSameAsOnDisk(Ascending(300), BinaryFile::Mode::Create, {SizeStep(), ReadStep(8), WriteStep({1, 2}), SizeStep()});
+  ExpectSameAsOnDisk(Ascending(300), BinaryFile::Mode::Create,
+                     {SizeStep(), ReadStep(8), WriteStep({1, 2}), SizeStep()});
 }
 
 TEST(MemoryFile, ReadOnlyRefusesWritesAsAFileOpenedForReading) {

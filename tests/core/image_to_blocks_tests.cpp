@@ -78,8 +78,8 @@ TEST(ImageChecksumText, FourUpperCaseDigitsOfTheSumModulo65536) {
   struct Case {
     std::uint32_t sum;
     std::string text;
-  } cases[] = {{0, "0000"}, {0x3A7F, "3A7F"}, {0xFF01, "FF01"}, {0x10000, "0000"}, {0x3FFFC00, "FC00"},
-               {0xFFFFFFFF, "FFFF"}};
+  } cases[] = {{0, "0000"},       {0x3A7F, "3A7F"},    {0xFF01, "FF01"},
+               {0x10000, "0000"}, {0x3FFFC00, "FC00"}, {0xFFFFFFFF, "FFFF"}};
   for (const Case& c : cases) EXPECT_EQ(ImageChecksumText(c.sum), c.text) << c.sum;
 }
 
@@ -144,9 +144,9 @@ TEST(ImageToBlocks, RecordsFollowTheImageAcrossGaps) {
     for (std::size_t at = 0; at + 135 <= result.blockFile.size(); at += 135) {
       addresses.push_back(Text(result.blockFile, at, 6));
     }
-    const std::vector<std::string> expected =
-        size == 65536 ? std::vector<std::string>{"000000", "000380", "00FF80"}
-                      : std::vector<std::string>{"000000", "000380", "010000", "3FFF80"};
+    const std::vector<std::string> expected = size == 65536
+                                                  ? std::vector<std::string>{"000000", "000380", "00FF80"}
+                                                  : std::vector<std::string>{"000000", "000380", "010000", "3FFF80"};
     EXPECT_EQ(addresses, expected);
     EXPECT_EQ(result.summary.BlockCount, static_cast<std::int32_t>(addresses.size()));
   }

@@ -78,12 +78,9 @@ TEST_F(PreparationTest, AnIntelHexFileIsConvertedOneStepPerTickWithItsAnnounceme
     seen.emplace_back(form->UploadState, form->Label8.Caption());
   }
   const std::vector<std::pair<std::int16_t, std::string>> expected = {
-      {104, "Emptying binary file:  APP.BIN ..."},
-      {112, "Processing .H86 input file to .BIN binary file ..."},
-      {123, "Processing .BIN file to .VXF format ..."},
-      {124, "Processing .BIN file to .VXF format ..."},
-      {42, "Processing .BIN file to .VXF format ..."},
-      {0, "Upload will be 1 blocks, less than 1 minute"},
+      {104, "Emptying binary file:  APP.BIN ..."},      {112, "Processing .H86 input file to .BIN binary file ..."},
+      {123, "Processing .BIN file to .VXF format ..."}, {124, "Processing .BIN file to .VXF format ..."},
+      {42, "Processing .BIN file to .VXF format ..."},  {0, "Upload will be 1 blocks, less than 1 minute"},
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(form->Label12.Caption().rfind("Data file conversion complete, chksum=", 0), 0u) << form->Label12.Caption();
@@ -175,12 +172,10 @@ TEST(UploadEstimateTest, MinutesFollowBlocksAndRate) {
     std::string text;
   };
   const Case cases[] = {
-      {852, 57600, " less than 1 minute"}, {853, 57600, " about 1 minute"},
-      {1339, 57600, " about 1 minute"},    {1340, 57600, " about 1.5 minutes"},
-      {2000, 38400, " about 2.3 minutes"}, {1000, 9600, " about 2 minutes"},
-      {2000, 19200, " about 3 minutes"},   {500, 14400, " about 1.5 minutes"},
-      {10000, 1200, " about 1E2 minutes"}, {0, 38400, " less than 1 minute"},
-      {32768, 38400, " about 37 minutes"},
+      {852, 57600, " less than 1 minute"}, {853, 57600, " about 1 minute"},     {1339, 57600, " about 1 minute"},
+      {1340, 57600, " about 1.5 minutes"}, {2000, 38400, " about 2.3 minutes"}, {1000, 9600, " about 2 minutes"},
+      {2000, 19200, " about 3 minutes"},   {500, 14400, " about 1.5 minutes"},  {10000, 1200, " about 1E2 minutes"},
+      {0, 38400, " less than 1 minute"},   {32768, 38400, " about 37 minutes"},
   };
   for (const Case& c : cases) EXPECT_EQ(UploadTimeEstimateText(c.blocks, c.baud, '.'), c.text) << c.blocks;
   EXPECT_EQ(UploadTimeEstimateText(2000, 38400, ','), " about 2,3 minutes");
@@ -191,7 +186,7 @@ TEST(UploadEstimateTest, GeneralNotationKeepsTwoSignificantDigits) {
     double minutes;
     std::string text;
   };
-  const Case cases[] = {{1.75, "1.8"}, {2.25, "2.3"}, {2.0, "2"},    {10.5, "11"},  {10.25, "10"},
+  const Case cases[] = {{1.75, "1.8"}, {2.25, "2.3"}, {2.0, "2"},     {10.5, "11"},   {10.25, "10"},
                         {99.5, "1E2"}, {100, "1E2"},  {105, "1.1E2"}, {169, "1.7E2"}, {1000, "1E3"}};
   for (const Case& c : cases)
     EXPECT_EQ(QuarterMinutesText(static_cast<std::int64_t>(c.minutes * 4), '.'), c.text) << c.minutes;

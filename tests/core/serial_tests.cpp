@@ -54,8 +54,8 @@ TEST_F(SerialTest, ControlBlockFlagsFollowFlowModeAndParityChecking) {
     std::uint16_t flags, timeouts;
   };
   const Case cases[] = {
-      {fcNone, true, 0x0005, 0},         {fcRTS_CTS, false, 0x4009, 10000}, {fcRTS_CTS, true, 0x400D, 10000},
-      {fcDTR_DSR, false, 0x2011, 0},     {fcXON_XOF, false, 0x0301, 0},
+      {fcNone, true, 0x0005, 0},     {fcRTS_CTS, false, 0x4009, 10000}, {fcRTS_CTS, true, 0x400D, 10000},
+      {fcDTR_DSR, false, 0x2011, 0}, {fcXON_XOF, false, 0x0301, 0},
   };
   for (const Case& c : cases) {
     serial.SetFlowMode(c.flow);
@@ -146,20 +146,32 @@ TEST_F(SerialTest, MessageModeFramesStartBodyEndAndTrailingCharacters) {
   serial.MessageAppendCount = 2;
   serial.OnMessage = [&](const ShortString& message) { delivered.push_back(message.str()); };
   OpenAt(9600);
-  Arrive("x\x02" "ab\x03" "cde");
-  EXPECT_EQ(delivered, std::vector<std::string>{"\x02" "ab\x03" "cd"});
+  Arrive(
+      "x\x02"
+      "ab\x03"
+      "cde");
+  EXPECT_EQ(delivered, std::vector<std::string>{"\x02"
+                                                "ab\x03"
+                                                "cd"});
 
   delivered.clear();
   serial.MessageAppendCount = 0;
-  Arrive("\x03" "\x02" "zz\x02" "ok\x03");
-  EXPECT_EQ(delivered, std::vector<std::string>{"\x02" "ok\x03"})
+  Arrive(
+      "\x03"
+      "\x02"
+      "zz\x02"
+      "ok\x03");
+  EXPECT_EQ(delivered, std::vector<std::string>{"\x02"
+                                                "ok\x03"})
       << "an end outside a message is dropped; a second start restarts the message";
 }
 
 TEST_F(SerialTest, MessageModeWithoutAHandlerLeavesBytesQueued) {
   serial.RxEventMode = rxMessage;
   OpenAt(9600);
-  Arrive("\x02" "abc\x03");
+  Arrive(
+      "\x02"
+      "abc\x03");
   EXPECT_EQ(serial.RxWaiting(), 5);
 }
 

@@ -167,9 +167,9 @@ TEST(TransferReplyTest, OnlyTheUnitsExactWordsAreRequests) {
       {"SEND BLOCK\r", TransferReply::Send},
       {"RESEND BLOCK\r", TransferReply::Resend},
       {"UPLOAD FAILED\r", TransferReply::Failed},
-      {"ERASE COMPLETE\rSEND BLOCK\r", TransferReply::Send},   // an earlier line before it
-      {"\n\xF8 SEND BLOCK\r", TransferReply::Send},            // a stray byte before the line
-      {"RASEND BLOCK\r", TransferReply::Garbled},               // holds "SEND", but is no request
+      {"ERASE COMPLETE\rSEND BLOCK\r", TransferReply::Send},  // an earlier line before it
+      {"\n\xF8 SEND BLOCK\r", TransferReply::Send},           // a stray byte before the line
+      {"RASEND BLOCK\r", TransferReply::Garbled},             // holds "SEND", but is no request
       {"R\x05SEND BLOCK\r", TransferReply::Garbled},
       {"SEND BLPCK\r", TransferReply::Garbled},
       {"BLOCK LOST\r", TransferReply::Garbled},
@@ -185,9 +185,8 @@ TEST(TransferReplyTest, AReadyWithOneLetterWrongIsStillTheHandshakesAnswer) {
     bool ready;
   };
   const Case cases[] = {
-      {"REXDY\r", true},  {"RADY\r", true},     {"READDY\r", true}, {"\xF8REAEY\r", true},
-      {"xx\rREADX\r", true}, {"REXDY", false},   {"RXXDY\r", false}, {"RESEND BLOCK\r", false},
-      {"", false},          {"READYREADY\r", false},
+      {"REXDY\r", true}, {"RADY\r", true},   {"READDY\r", true},        {"\xF8REAEY\r", true}, {"xx\rREADX\r", true},
+      {"REXDY", false},  {"RXXDY\r", false}, {"RESEND BLOCK\r", false}, {"", false},           {"READYREADY\r", false},
   };
   for (const Case& c : cases) EXPECT_EQ(HoldsLineNear(c.text, "READY"), c.ready) << c.text;
 }

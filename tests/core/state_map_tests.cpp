@@ -42,7 +42,8 @@ TEST(StateMapTest, EveryStateIsReachedFromTheButtons) {
       for (std::int16_t target : entry->targets)
         if (target != 0) pending.push_back(target);
   }
-  for (const StateEntry& entry : StateMap()) EXPECT_TRUE(reached.count(entry.number)) << entry.number << " is never reached";
+  for (const StateEntry& entry : StateMap())
+    EXPECT_TRUE(reached.count(entry.number)) << entry.number << " is never reached";
 }
 
 TEST(StateMapTest, StepMovesAreCheckedAgainstTheMap) {

@@ -53,5 +53,4 @@ class UnitBench : public ::testing::Test {
   bool fineSteps = false;
 };
 
-
 }  // namespace vxf::testing

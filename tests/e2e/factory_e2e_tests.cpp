@@ -18,7 +18,9 @@ std::vector<std::uint8_t> FlashCodeFlash() {
   std::vector<std::uint8_t> flash(4u << 20, 0xFF);
   for (std::string_view line : FlashCodeImageLines()) {
     if (line.substr(7, 2) != "00") continue;
-    auto byte = [&](std::size_t at) { return static_cast<std::uint8_t>(std::stoi(std::string(line.substr(at, 2)), nullptr, 16)); };
+    auto byte = [&](std::size_t at) {
+      return static_cast<std::uint8_t>(std::stoi(std::string(line.substr(at, 2)), nullptr, 16));
+    };
     std::size_t count = byte(1), address = byte(3) * 256u + byte(5);
     for (std::size_t i = 0; i < count; ++i) flash[address + i] = byte(9 + 2 * i);
   }
@@ -64,7 +66,8 @@ class FactoryE2E : public UnitBench {
   void RunWithWrongAnswers(std::uint32_t wrongAnswers);
   bool HistoryHas(std::string_view text) {
     const auto& lines = form->FUpHist.Lines();
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
   }
 };
 

@@ -129,7 +129,8 @@ TEST_F(SoftwareUploadE2E, AnEraseErrorIsShownAndTheUploadGoesOn) {
   RunUpload(3000);
   const auto& history = form->FUpHist.Lines();
   auto shown = [&](std::string_view text) {
-    return std::any_of(history.begin(), history.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(history.begin(), history.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
   };
   EXPECT_TRUE(shown("ERASE ERROR: "));
   EXPECT_TRUE(shown("BLOCK BASE INDEX: "));

@@ -10,9 +10,7 @@
 namespace vxf::gui::testing {
 
 MainWindowHarness::MainWindowHarness()
-    : chooser(host, Path("config/VXFflash.set"), Path()),
-      form(host, driver, Path() + "/"),
-      window(form) {
+    : chooser(host, Path("config/VXFflash.set"), Path()), form(host, driver, Path() + "/"), window(form) {
   form.AttachChooser(chooser);
   host.SetMainWindow(&window);
   window.BindTimer(form.Timer1);

@@ -37,8 +37,8 @@ double ShareDiffering(const QImage& a, const QImage& b) {
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
       QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-      int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)),
+                           std::abs(qAlpha(p) - qAlpha(q))});
       if (most > 64) ++differing;
     }
   return static_cast<double>(differing) / (a.width() * a.height());
@@ -73,8 +73,9 @@ TEST(LogoIcon, TheWindowsIconIsTheEmblemAtEachIconSize) {
     SCOPED_TRACE(size);
     EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
     // A pixmap is painted in the display's format, so its edges may round differently.
-    EXPECT_LT(ShareDiffering(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), Painted(0, size)),
-              0.01);
+    EXPECT_LT(
+        ShareDiffering(icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32), Painted(0, size)),
+        0.01);
   }
 }
 

@@ -84,7 +84,10 @@ TEST(MainWindow, OpeningPanelIsLaidOutAsTheFormSays) {
       {"BtnHelp", {528, 482, 89, 33}, "&Help", true},
       {"BtnClose", {622, 482, 89, 33}, "&Close", true},
       {"GroupBox2", {83, 518, 628, 53}, {}, true},
-      {"Title1", {7, 13, 615, 16}, "Velmora Communications Ltd, Unit 7 Harbour Industrial Estate, Kingsport KP3 9LT", true},
+      {"Title1",
+       {7, 13, 615, 16},
+       "Velmora Communications Ltd, Unit 7 Harbour Industrial Estate, Kingsport KP3 9LT",
+       true},
       {"MemoBoot", {34, 192, 625, 89}, {}, false},
       {"Label12", {36, 24, 365, 16}, {}, false},
   };
@@ -115,10 +118,10 @@ TEST(MainWindow, LabelsCarryTheirFontsColoursAndAlignment) {
   const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignTop, right = Qt::AlignRight | Qt::AlignTop,
                       left = Qt::AlignLeft | Qt::AlignTop;
   const Lettering table[] = {
-      {"Label5", black, 32, true, true, centre, false},   {"Label21", red, 12, false, false, centre, true},
-      {"Label6", black, 17, false, false, centre, true},  {"Label7", red, 16, false, false, centre, true},
-      {"Label13", blue, 15, false, false, centre, true},  {"Label22", red, 15, false, false, centre, true},
-      {"Label3", blue, 13, false, false, right, false},   {"Label11", blue, 13, false, false, left, false},
+      {"Label5", black, 32, true, true, centre, false},  {"Label21", red, 12, false, false, centre, true},
+      {"Label6", black, 17, false, false, centre, true}, {"Label7", red, 16, false, false, centre, true},
+      {"Label13", blue, 15, false, false, centre, true}, {"Label22", red, 15, false, false, centre, true},
+      {"Label3", blue, 13, false, false, right, false},  {"Label11", blue, 13, false, false, left, false},
       {"Label9", black, 13, false, false, right, false},
   };
   for (const Lettering& row : table) {

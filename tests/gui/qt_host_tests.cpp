@@ -109,14 +109,14 @@ struct ChooserLike : TForm {
 };
 
 struct ModalCase {
-  const char* name;        // what the operator types into the form before acting
-  const char* press;       // the button clicked, or null for Escape
+  const char* name;   // what the operator types into the form before acting
+  const char* press;  // the button clicked, or null for Escape
   int result;
 };
 
 TEST(QtHost, ModalFormsEndWithTheResultTheirHandlersGive) {
-  for (ModalCase row : {ModalCase{"app.vxf", "Ok", 1}, ModalCase{"app.vxf", "Cancel", 2}, ModalCase{"app.vxf", nullptr, 2},
-                        ModalCase{"", "Ok", 2}}) {
+  for (ModalCase row : {ModalCase{"app.vxf", "Ok", 1}, ModalCase{"app.vxf", "Cancel", 2},
+                        ModalCase{"app.vxf", nullptr, 2}, ModalCase{"", "Ok", 2}}) {
     SCOPED_TRACE(std::string(row.press ? row.press : "Escape") + " " + row.name);
     QtHost host;
     ChooserLike form(host);
@@ -151,7 +151,8 @@ TEST(QtHost, HelpOpensAtTheContextOrAtTheContents) {
     } else {
       EXPECT_EQ(help->CurrentContext(), 0);
       const QString contents = help->Browser().toPlainText();
-      for (const HelpPage& each : AllHelpPages()) EXPECT_TRUE(contents.contains(QString::fromUtf8(each.Title.data(), each.Title.size())));
+      for (const HelpPage& each : AllHelpPages())
+        EXPECT_TRUE(contents.contains(QString::fromUtf8(each.Title.data(), each.Title.size())));
     }
   }
   // One window, reused.
@@ -176,7 +177,9 @@ TEST(QtHost, LongTimeTextShowsHoursMinutesAndSeconds) {
   QtHost host;
   const std::string text = host.LongTimeText(TimeOfDay{13, 5, 9, 250});
   // Whatever the user's format, minutes and seconds are two digits after colons, and no zone.
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,2}:05:09( ?[AaPp]\\.?[Mm]\\.?)?$")).match(QString::fromStdString(text)).hasMatch())
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,2}:05:09( ?[AaPp]\\.?[Mm]\\.?)?$"))
+                  .match(QString::fromStdString(text))
+                  .hasMatch())
       << text;
   const TimeOfDay now = host.Now();
   EXPECT_TRUE(now.Hour >= 0 && now.Hour < 24 && now.Minute < 60 && now.Second < 60 && now.Millisecond < 1000);
@@ -189,7 +192,8 @@ TEST(QtHost, DecimalSeparatorIsTheLocalesWhenAByteStringCanHoldIt) {
       {QLocale(QLocale::French, QLocale::France), ','},
       {QLocale(QLocale::Arabic, QLocale::Egypt), '.'},  // U+066B, not a byte
   };
-  for (const auto& [locale, separator] : table) EXPECT_EQ(DecimalSeparatorOf(locale), separator) << locale.name().toStdString();
+  for (const auto& [locale, separator] : table)
+    EXPECT_EQ(DecimalSeparatorOf(locale), separator) << locale.name().toStdString();
   QtHost host;
   EXPECT_EQ(host.DecimalSeparator(), DecimalSeparatorOf(QLocale::system()));
 }

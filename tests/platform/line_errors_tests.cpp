@@ -27,8 +27,8 @@ TEST(LineErrors, ChangedCountersBecomeErrorBits) {
       {{INT_MAX, 0, 0, 0}, {INT_MIN, 0, 0, 0}, CE_FRAME},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(LineErrorBits(c.before, c.after), c.bits) << c.before.frame << "," << c.before.overrun << ","
-                                                        << c.before.parity << "," << c.before.bufferOverrun;
+    EXPECT_EQ(LineErrorBits(c.before, c.after), c.bits)
+        << c.before.frame << "," << c.before.overrun << "," << c.before.parity << "," << c.before.bufferOverrun;
 }
 
 TEST(LineErrors, APseudoTerminalKeepsNoCounters) {

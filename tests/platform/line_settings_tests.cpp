@@ -46,10 +46,9 @@ TEST(LineSettings, ControlBlockFieldsBecomeTerminalFlags) {
       {"two stop bits", Block(9600, 8, NOPARITY, TWOSTOPBITS), CSTOPB, 0, 0, 0},
       {"RTS/CTS (0x4009)", Block(9600, 8, NOPARITY, ONESTOPBIT, 0x4009), CRTSCTS, 0, 0, kInputFlow},
       {"XON/XOFF (0x0301)", Block(9600, 8, NOPARITY, ONESTOPBIT, 0x0301), 0, CRTSCTS, kInputFlow, 0},
-      {"DTR/DSR (0x2011) has no termios counterpart", Block(9600, 8, NOPARITY, ONESTOPBIT, 0x2011), 0,
-       CRTSCTS, 0, kInputFlow},
-      {"parity checking", Block(9600, 8, EVENPARITY, ONESTOPBIT, DCB_fBinary | DCB_fParity), PARENB, 0, INPCK,
-       0},
+      {"DTR/DSR (0x2011) has no termios counterpart", Block(9600, 8, NOPARITY, ONESTOPBIT, 0x2011), 0, CRTSCTS, 0,
+       kInputFlow},
+      {"parity checking", Block(9600, 8, EVENPARITY, ONESTOPBIT, DCB_fBinary | DCB_fParity), PARENB, 0, INPCK, 0},
   };
   for (const auto& c : cases) {
     termios terminal = RawTerminal();
@@ -66,8 +65,7 @@ TEST(LineSettings, ControlBlockFieldsBecomeTerminalFlags) {
 
 TEST(LineSettings, AFormatReplacesThePreviousOne) {
   termios terminal = RawTerminal();
-  ASSERT_EQ(ApplyControlBlock(Block(9600, 7, MARKPARITY, TWOSTOPBITS, 0x4309 | DCB_fParity), terminal).error,
-            0);
+  ASSERT_EQ(ApplyControlBlock(Block(9600, 7, MARKPARITY, TWOSTOPBITS, 0x4309 | DCB_fParity), terminal).error, 0);
   ASSERT_EQ(ApplyControlBlock(Block(9600), terminal).error, 0);
   EXPECT_EQ(terminal.c_cflag & (CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS), CS8);
   EXPECT_EQ(terminal.c_iflag & (IXON | IXOFF | INPCK), 0u);

@@ -24,8 +24,7 @@ TEST(OpenFailure, EachCauseGetsItsCodeAndTellsWhatToDo) {
       {EIO, IE_HARDWARE, {"no serial port behind /dev/ttyUSB0 (COM 3)", map}},
       {EACCES,
        IE_HARDWARE,
-       {"No permission to open /dev/ttyUSB0 (COM 3)", "uucp group", "sudo usermod -aG uucp $USER",
-        "log in again"}},
+       {"No permission to open /dev/ttyUSB0 (COM 3)", "uucp group", "sudo usermod -aG uucp $USER", "log in again"}},
       {EPERM, IE_HARDWARE, {"No permission to open /dev/ttyUSB0 (COM 3)", "uucp group"}},
       {EBUSY, IE_OPEN, {"/dev/ttyUSB0 (COM 3) is in use by another program", "try again"}},
       {EWOULDBLOCK, IE_OPEN, {"/dev/ttyUSB0 (COM 3) is in use by another program"}},
@@ -36,8 +35,7 @@ TEST(OpenFailure, EachCauseGetsItsCodeAndTellsWhatToDo) {
     OpenFailure failure = DescribeOpenFailure(c.error, device, 3, map, "uucp");
     EXPECT_EQ(failure.code, c.code) << failure.text;
     for (const std::string& words : c.words)
-      EXPECT_NE(failure.text.find(words), std::string::npos)
-          << "'" << words << "' missing in: " << failure.text;
+      EXPECT_NE(failure.text.find(words), std::string::npos) << "'" << words << "' missing in: " << failure.text;
   }
 }
 

@@ -41,15 +41,13 @@ struct AppDirectoryCase {
 TEST(Paths, AppDirectoryIsTheProgramsDirectoryOnlyWhenWritable) {
   const AppDirectoryCase cases[] = {
       {"/opt/vxf/bin/vxfflash", true, "/home/ann/.local/state/vxfflash/", "/opt/vxf/bin/"},
-      {"/opt/vxf/bin/vxfflash", false, "/home/ann/.local/state/vxfflash/",
-       "/home/ann/.local/state/vxfflash/"},
+      {"/opt/vxf/bin/vxfflash", false, "/home/ann/.local/state/vxfflash/", "/home/ann/.local/state/vxfflash/"},
       {"/vxfflash", true, "/s/", "/"},
       {"/usr/bin/vxfflash", false, "/s", "/s/"},
       {"", true, "/s/", "/s/"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(ChooseAppDirectory(c.program, c.writable, c.state), c.expected)
-        << c.program << " " << c.writable;
+    EXPECT_EQ(ChooseAppDirectory(c.program, c.writable, c.state), c.expected) << c.program << " " << c.writable;
 }
 
 TEST(Paths, AppDirectoryOfThisProgramIsAnExistingDirectoryEndingWithASlash) {
@@ -67,8 +65,8 @@ TEST(Paths, AppDirectoryOfThisProgramIsAnExistingDirectoryEndingWithASlash) {
 
 TEST(Paths, AProgramIsInstalledWhenItsPrefixHoldsTheUtilitysDocumentation) {
   vxf::testing::TempDir dir;
-  for (const char* sub : {"/usr/bin", "/usr/share/doc/vxfflash", "/opt/other/bin", "/opt/other/share/doc/other",
-                          "/build/src/gui"})
+  for (const char* sub :
+       {"/usr/bin", "/usr/share/doc/vxfflash", "/opt/other/bin", "/opt/other/share/doc/other", "/build/src/gui"})
     std::filesystem::create_directories(dir.path() + sub);
   EXPECT_TRUE(IsInstalledProgramDirectory(dir.path() + "/usr/bin/"));
   EXPECT_FALSE(IsInstalledProgramDirectory(dir.path() + "/opt/other/bin/"));

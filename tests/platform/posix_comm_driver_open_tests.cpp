@@ -14,9 +14,7 @@ namespace {
 
 using testing::PseudoTerminal;
 
-bool Contains(const std::string& text, const std::string& words) {
-  return text.find(words) != std::string::npos;
-}
+bool Contains(const std::string& text, const std::string& words) { return text.find(words) != std::string::npos; }
 
 TEST(PosixCommDriverOpen, OpensAMappedPortAsIdOfItsNumberAndClosesIt) {
   PseudoTerminal pty(3);
@@ -62,8 +60,7 @@ TEST(PosixCommDriverOpen, ADeviceThatIsNoTerminalIsRefused) {
   PollLoop loop;
   PosixCommDriver driver(loop, pty.portMap());
   EXPECT_EQ(driver.OpenComm("COM3", 1024, 1024), IE_HARDWARE);
-  EXPECT_TRUE(Contains(driver.LastErrorText(), "/dev/null (COM 3) is not a serial port"))
-      << driver.LastErrorText();
+  EXPECT_TRUE(Contains(driver.LastErrorText(), "/dev/null (COM 3) is not a serial port")) << driver.LastErrorText();
 }
 
 TEST(PosixCommDriverOpen, APortOpenInThisDriverCannotBeOpenedAgain) {

@@ -62,8 +62,7 @@ class PosixCommDriverTransfer : public ::testing::Test {
     ASSERT_TRUE(driver_.EnableCommNotification(id_, &receiver_, -1, -1));
   }
   int Write(const std::string& bytes) {
-    return driver_.WriteComm(id_, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                             static_cast<int>(bytes.size()));
+    return driver_.WriteComm(id_, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
   }
   // Writes chunks until the transmit queue refuses part of one; returns what was accepted.
   std::string FillTransmitQueue() {
@@ -95,8 +94,7 @@ TEST_F(PosixCommDriverTransfer, ReceivedBytesAreAnnouncedThroughTheLoop) {
   Open();
   pty_.WriteMaster("SEND BLOCK\r");
   EXPECT_EQ(receiver_.notifications, 0) << "told outside the loop";
-  EXPECT_TRUE(RunLoopUntil(loop_, [&] { return receiver_.received == "SEND BLOCK\r"; }))
-      << receiver_.received;
+  EXPECT_TRUE(RunLoopUntil(loop_, [&] { return receiver_.received == "SEND BLOCK\r"; })) << receiver_.received;
   EXPECT_EQ(receiver_.notifiedId, id_);
   EXPECT_EQ(receiver_.failedReads, 0);
 }

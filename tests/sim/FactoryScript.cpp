@@ -24,7 +24,9 @@ std::string Hex2(std::uint8_t value) {
   return text;
 }
 
-bool Holds(const std::string& text, std::uint8_t byte) { return text.find(static_cast<char>(byte)) != std::string::npos; }
+bool Holds(const std::string& text, std::uint8_t byte) {
+  return text.find(static_cast<char>(byte)) != std::string::npos;
+}
 
 // Ticks until something has arrived; false once more than `limit` ticks have come up empty,
 // counting from what `empty` already holds.
@@ -107,10 +109,19 @@ std::vector<std::string> DataLines(std::uint16_t address, std::span<const std::u
 }
 
 std::vector<std::string> StandardTexts() {
-  return {"SEND BLOCK\r",    "ERASE COMPLETE\r", "GO\r",           "ERASING...\r",
-          "ERASE BLOCK TIMEOUT: ", "RESEND BLOCK\r", "UPLOAD COMPLETE. PLEASE CYCLE POWER.\r",
-          "ERASE ERROR: ",   "UPLOAD FAILED\r",  "INVALID START\r", "READY\r",
-          "BLOCK BASE INDEX: ", "THANK YOU\r"};
+  return {"SEND BLOCK\r",
+          "ERASE COMPLETE\r",
+          "GO\r",
+          "ERASING...\r",
+          "ERASE BLOCK TIMEOUT: ",
+          "RESEND BLOCK\r",
+          "UPLOAD COMPLETE. PLEASE CYCLE POWER.\r",
+          "ERASE ERROR: ",
+          "UPLOAD FAILED\r",
+          "INVALID START\r",
+          "READY\r",
+          "BLOCK BASE INDEX: ",
+          "THANK YOU\r"};
 }
 
 std::vector<std::uint8_t> TextTable(const std::vector<std::string>& texts) {

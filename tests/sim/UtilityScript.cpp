@@ -90,7 +90,8 @@ Image MakeImage(std::uint32_t first, std::uint32_t blocks, std::uint32_t stride)
   Image image(Flash::kSize, 0xFF);
   for (std::uint32_t n = 0; n < blocks; ++n) {
     std::uint32_t block = first + n * stride;
-    for (std::uint32_t i = 0; i < 128; ++i) image[block * 128 + i] = static_cast<std::uint8_t>((block * 7 + i * 13) % 251);
+    for (std::uint32_t i = 0; i < 128; ++i)
+      image[block * 128 + i] = static_cast<std::uint8_t>((block * 7 + i * 13) % 251);
   }
   return image;
 }

@@ -1,7 +1,7 @@
 // The utility's side of the dialogue as the unit's tests write it, with none of the utility's own
 // code: bytes out through the comm driver one write per byte, everything received collected from
-// the notifications the host's loop delivers (a line error cleared and the read tried again), and the 50 ms tick that moves virtual time. Also
-// block records built from a test image, and a whole upload run the way the utility runs it.
+// the notifications the host's loop delivers (a line error cleared and the read tried again), and the 50 ms tick that
+// moves virtual time. Also block records built from a test image, and a whole upload run the way the utility runs it.
 #pragma once
 
 #include <cstdint>
@@ -72,8 +72,8 @@ std::string Hex4(std::uint16_t value);
 // ---- a whole upload, as the utility runs it ----
 struct UploadPlan {
   std::vector<std::string> records;
-  bool query = true;        // after "THANK YOU": 9600 baud, the restart wait, "SWR?" and "FCS?"
-  int silenceTicks = 40;    // no request this long: the record goes again
+  bool query = true;         // after "THANK YOU": 9600 baud, the restart wait, "SWR?" and "FCS?"
+  int silenceTicks = 40;     // no request this long: the record goes again
   int maxRequests = 100000;  // waits for a request, answered or not
 };
 

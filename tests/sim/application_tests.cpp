@@ -47,7 +47,7 @@ TEST(ApplicationTest, AnswersTheQueriesAddressedToIt) {
       {"<0000/XYZ?\r", ">0000/XYZ? ERR\r\n"},
       {"<0001/SWR?\r", ""},  // another unit's address
       {"0000/SWR?\r", ""},
-      {"<0000/SWR?", ""},    // no CR yet
+      {"<0000/SWR?", ""},  // no CR yet
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

@@ -104,12 +104,18 @@ TEST(TextTableTest, EachTextLandsInItsPlace) {
   ASSERT_TRUE(read.has_value());
   const LoaderTexts& builtIn = BuiltInTexts();
   const std::vector<std::pair<std::string, std::string>> pairs = {
-      {read->sendBlock, builtIn.sendBlock},         {read->eraseComplete, builtIn.eraseComplete},
-      {read->go, builtIn.go},                       {read->erasing, builtIn.erasing},
-      {read->eraseBlockTimeout, builtIn.eraseBlockTimeout}, {read->resendBlock, builtIn.resendBlock},
-      {read->eraseError, builtIn.eraseError},       {read->uploadFailed, builtIn.uploadFailed},
-      {read->invalidStart, builtIn.invalidStart},   {read->ready, builtIn.ready},
-      {read->blockBaseIndex, builtIn.blockBaseIndex}, {read->thankYou, builtIn.thankYou},
+      {read->sendBlock, builtIn.sendBlock},
+      {read->eraseComplete, builtIn.eraseComplete},
+      {read->go, builtIn.go},
+      {read->erasing, builtIn.erasing},
+      {read->eraseBlockTimeout, builtIn.eraseBlockTimeout},
+      {read->resendBlock, builtIn.resendBlock},
+      {read->eraseError, builtIn.eraseError},
+      {read->uploadFailed, builtIn.uploadFailed},
+      {read->invalidStart, builtIn.invalidStart},
+      {read->ready, builtIn.ready},
+      {read->blockBaseIndex, builtIn.blockBaseIndex},
+      {read->thankYou, builtIn.thankYou},
   };
   for (const auto& [fromTable, builtInText] : pairs) EXPECT_EQ(fromTable, "x" + builtInText);
 }

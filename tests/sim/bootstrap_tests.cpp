@@ -244,10 +244,10 @@ TEST(BootstrapTest, AfterTheEndFrameTheProgrammerListensAt38400Only) {
 
 TEST(BootstrapTest, TheProgrammerSpeaksTheTextsItWasLoadedWith) {
   std::vector<std::string> other = StandardTexts();
-  other[10] = "ALL SET\r";      // the ready text
-  other[3] = "WIPING...\r";     // the erasing text
+  other[10] = "ALL SET\r";   // the ready text
+  other[3] = "WIPING...\r";  // the erasing text
   std::vector<std::string> noCR = StandardTexts();
-  noCR[10] = "READY";           // a line without its CR is not a table
+  noCR[10] = "READY";  // a line without its CR is not a table
   std::vector<std::string> image = ProgrammerImage();
   std::vector<std::string> cutShort(image.begin(), image.begin() + 6);  // the table only begun
   cutShort.push_back(":00000001FF");

@@ -129,8 +129,18 @@ TEST(FactoryTest, EachBootstrapFaultDoesWhatItSays) {
   const Case cases[] = {
       {"no fault", [](UnitOptions&) {}, "sent", 1, {}, "done"},
       {"the other identification", [](UnitOptions& o) { o.identificationByte = 0xB5; }, "sent", 1, {}, "done"},
-      {"a wrong identification", [](UnitOptions& o) { o.identificationByte = 0x5A; }, "refused identification 5A", 1, {}, ""},
-      {"no identification", [](UnitOptions& o) { o.faults.bootstrap.noIdentification = true; }, "no identification", 10, {}, ""},
+      {"a wrong identification",
+       [](UnitOptions& o) { o.identificationByte = 0x5A; },
+       "refused identification 5A",
+       1,
+       {},
+       ""},
+      {"no identification",
+       [](UnitOptions& o) { o.faults.bootstrap.noIdentification = true; },
+       "no identification",
+       10,
+       {},
+       ""},
       {"line 3 answered wrongly once", badAcks({{3, 1}}), "sent", 1, {{3, 2}}, "done"},
       {"line 3 answered wrongly four times", badAcks({{3, 4}}), "sent", 1, {{3, 5}}, "done"},
       {"lines 2 and 9 answered wrongly twice each", badAcks({{2, 2}, {9, 2}}), "sent", 1, {{2, 3}, {9, 3}}, "done"},
@@ -142,9 +152,18 @@ TEST(FactoryTest, EachBootstrapFaultDoesWhatItSays) {
       {"the programmer at 57600", programmerAt(57600), "sent", 1, {}, "no READY"},
       // The utility's bytes: the zero byte, Loader 1 (2 to 33), Loader 2 (34 to 205).
       {"Loader 1 damaged, the chip hangs", damaged(6, WrongLoaderReaction::Silent), "no answer to Loader 1", 1, {}, ""},
-      {"Loader 2 damaged, the chip answers wrongly", damaged(100, WrongLoaderReaction::WrongAnswer), "Loader 2 answered AA", 1,
-       {}, ""},
-      {"the programmer fails its upload", [](UnitOptions& o) { o.faults.failAfterBlocks = 3; }, "sent", 1, {}, "UPLOAD FAILED"},
+      {"Loader 2 damaged, the chip answers wrongly",
+       damaged(100, WrongLoaderReaction::WrongAnswer),
+       "Loader 2 answered AA",
+       1,
+       {},
+       ""},
+      {"the programmer fails its upload",
+       [](UnitOptions& o) { o.faults.failAfterBlocks = 3; },
+       "sent",
+       1,
+       {},
+       "UPLOAD FAILED"},
   };
   const std::vector<std::string> lines = ProgrammerImage();
   ASSERT_EQ(lines.size(), 20u);  // two address lines, 17 data lines, the end record
@@ -160,8 +179,8 @@ TEST(FactoryTest, EachBootstrapFaultDoesWhatItSays) {
     EXPECT_EQ(outcome.bootstrap.zeroBytes, c.zeroBytes);
     // Every line reached went once, but the one the case is about.
     std::size_t reached = c.bootstrapEnding == "sent" ? lines.size()
-                          : c.unusual.empty()           ? 0
-                                                        : std::size_t(c.unusual.back().first);
+                          : c.unusual.empty()         ? 0
+                                                      : std::size_t(c.unusual.back().first);
     std::vector<int> sends(reached, 1);
     for (auto [line, times] : c.unusual) sends[std::size_t(line) - 1] = times;
     EXPECT_EQ(outcome.bootstrap.sends, sends);

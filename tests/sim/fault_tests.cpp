@@ -39,13 +39,21 @@ TEST(FaultTest, FaultsOnTheUtilitysBytes) {
       {"the first U lost", {1, ByteFaultKind::Drop, 0x01, {}}, "verified", 2, 0},
       {"GO corrupted", {2, ByteFaultKind::Corrupt, 0x01, {}}, "no ERASING", 1, 0},
       {"a data byte of record 2 corrupted", {RecordByte(2, 10), ByteFaultKind::Corrupt, 0x80, {}}, "verified", 1, 1},
-      {"an address digit of record 3 corrupted", {RecordByte(3, 2), ByteFaultKind::Corrupt, 0x01, {}}, "verified", 1, 1},
+      {"an address digit of record 3 corrupted",
+       {RecordByte(3, 2), ByteFaultKind::Corrupt, 0x01, {}},
+       "verified",
+       1,
+       1},
       {"the checksum of record 1 corrupted", {RecordByte(1, 135), ByteFaultKind::Corrupt, 0x10, {}}, "verified", 1, 1},
       {"a byte of record 3 lost", {RecordByte(3, 50), ByteFaultKind::Drop, 0x01, {}}, "verified", 1, 1},
       // The stall outlasts the record time-out: the loader asks again, then takes the rest of the
       // first copy and the start of the second for one bad record, lets the line fall quiet and
       // asks once more.
-      {"the line stalled in record 1", {RecordByte(1, 70), ByteFaultKind::Delay, 0x01, milliseconds(1000)}, "verified", 1, 2},
+      {"the line stalled in record 1",
+       {RecordByte(1, 70), ByteFaultKind::Delay, 0x01, milliseconds(1000)},
+       "verified",
+       1,
+       2},
   };
   const Image image = MakeImage(2, 6, 5);
   for (const Case& c : cases) {

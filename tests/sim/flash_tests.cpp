@@ -25,7 +25,12 @@ TEST(FlashTest, ChecksumIsTheSixteenBitSumOfEveryByte) {
       {"one zero byte", [&](Flash& f) { f.Program(0x123456, one); }, 0xFF01},
       // A block of zeros: -(128 * 255) = -32640 modulo 65536.
       {"a block of zeros", [&](Flash& f) { f.Program(0x3FFF80, zeros); }, 0x8080},
-      {"a block of zeros, erased again", [&](Flash& f) { f.Program(0x10000, zeros); f.EraseSector(1); }, 0x0000},
+      {"a block of zeros, erased again",
+       [&](Flash& f) {
+         f.Program(0x10000, zeros);
+         f.EraseSector(1);
+       },
+       0x0000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -154,7 +154,7 @@ TEST(AdapterTest, APulledAdapterKillsTheOpenPortUntilItIsClosed) {
   };
   expectDead();
   rig.host.ProcessMessages();
-  EXPECT_EQ(rig.utility.LineErrors(), CE_IOE);  // the reader found out
+  EXPECT_EQ(rig.utility.LineErrors(), CE_IOE);                // the reader found out
   EXPECT_EQ(rig.link.OpenComm("COM1", 1024, 1024), IE_OPEN);  // the dead port is still open
 
   rig.link.PlugAdapterBack();

@@ -49,13 +49,22 @@ TEST(PowerLossTest, TheFlashKeepsWhatWasDoneAndTheLoaderStartsAgainByItself) {
   };
   // The erase takes 10 ms a sector: 105 ms into it, ten sectors are done.
   const Case cases[] = {
-      {"erase", {PowerLossPoint::Erase, milliseconds(105)}, "no ERASE COMPLETE",
+      {"erase",
+       {PowerLossPoint::Erase, milliseconds(105)},
+       "no ERASE COMPLETE",
        [](const Flash& f) { return ErasedSectors(f) == 10 && f.At(10 * Flash::kSectorSize) == 0x00; }},
-      {"transfer", {PowerLossPoint::Transfer, {}, 3}, "transfer did not end",
+      {"transfer",
+       {PowerLossPoint::Transfer, {}, 3},
+       "transfer did not end",
        [](const Flash& f) { return Holds(f, MakeImage(5, 3)); }},
-      {"restart", {PowerLossPoint::Restart, milliseconds(100)}, "done", [&](const Flash& f) { return Holds(f, image); }},
+      {"restart",
+       {PowerLossPoint::Restart, milliseconds(100)},
+       "done",
+       [&](const Flash& f) { return Holds(f, image); }},
       // Switched on at 300 ms by the stand-in, listening at 320 ms, before the handshake.
-      {"time", {PowerLossPoint::Time, milliseconds(330)}, "no READY",
+      {"time",
+       {PowerLossPoint::Time, milliseconds(330)},
+       "no READY",
        [](const Flash& f) { return ErasedSectors(f) == 0 && f.At(0) == 0x00; }},
   };
   for (const Case& c : cases) {
@@ -95,9 +104,13 @@ TEST(PowerLossTest, TheProgrammerABootstrapLoadedIsLostWithTheRamAndTheRomWaitsA
     std::function<bool(const Flash&)> flashAfter;
   };
   const Case cases[] = {
-      {"erase", {PowerLossPoint::Erase, milliseconds(105)}, "no ERASE COMPLETE",
+      {"erase",
+       {PowerLossPoint::Erase, milliseconds(105)},
+       "no ERASE COMPLETE",
        [](const Flash& f) { return ErasedSectors(f) == 10; }},
-      {"transfer", {PowerLossPoint::Transfer, {}, 3}, "transfer did not end",
+      {"transfer",
+       {PowerLossPoint::Transfer, {}, 3},
+       "transfer did not end",
        [](const Flash& f) { return Holds(f, MakeImage(0, 3, 64)); }},
   };
   for (const Case& c : cases) {

@@ -22,7 +22,8 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
       {{"--power-on-delay", "0"}, [](auto& o) { return o.unit.powerUpOnHandshake == milliseconds(0); }},
       {{"--manual-power", "--powered"}, [](auto& o) { return !o.unit.powerUpOnHandshake && o.poweredAtStart; }},
       {{"--never-power"}, [](auto& o) { return o.unit.faults.neverPowersUp; }},
-      {{"--erase-ms", "4500", "--boot-ms", "100", "--program-us", "900", "--record-timeout-ms", "80", "--startup-ms", "5"},
+      {{"--erase-ms", "4500", "--boot-ms", "100", "--program-us", "900", "--record-timeout-ms", "80", "--startup-ms",
+        "5"},
        [](auto& o) {
          const UnitTimings& t = o.unit.timings;
          return t.erase == milliseconds(4500) && t.applicationBoot == milliseconds(100) &&
@@ -58,7 +59,8 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
          return o.unit.bootstrapJumpers && o.unit.identificationByte == 0xB5 &&
                 o.unit.onWrongLoader == WrongLoaderReaction::WrongAnswer && !o.unit.faults.bootstrap.noIdentification;
        }},
-      {{}, [](auto& o) {
+      {{},
+       [](auto& o) {
          return !o.unit.bootstrapJumpers && o.unit.identificationByte == 0xD5 &&
                 o.unit.onWrongLoader == WrongLoaderReaction::Silent && !o.unit.faults.bootstrap.programmerRate;
        }},
@@ -74,7 +76,8 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
                 b.badAcknowledgements[0].times == 5 && b.badAcknowledgements[1].frame == 7 &&
                 b.badAcknowledgements[1].times == 1 && b.silentAfterFrame == 40u && b.programmerRate == 19200u;
        }},
-      {{}, [](auto& o) {
+      {{},
+       [](auto& o) {
          const LineErrorFaults& l = o.unit.faults.lineErrors;
          return l.atPowerUp == LineErrorKind::Framing && l.bytes.empty() && l.noise.rate == 0.0 &&
                 !o.unit.faults.powerLoss && !o.unit.faults.adapterPull;
@@ -96,7 +99,8 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
       {{"--power-loss", "erase:1500"},
        [](auto& o) {
          const auto& p = o.unit.faults.powerLoss;
-         return p && p->point == PowerLossPoint::Erase && p->after == milliseconds(1500) && p->offFor == milliseconds(3000);
+         return p && p->point == PowerLossPoint::Erase && p->after == milliseconds(1500) &&
+                p->offFor == milliseconds(3000);
        }},
       {{"--power-loss", "transfer:40:800"},
        [](auto& o) {
@@ -104,7 +108,10 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
          return p && p->point == PowerLossPoint::Transfer && p->afterBlocks == 40 && p->offFor == milliseconds(800);
        }},
       {{"--power-loss", "restart:0"},
-       [](auto& o) { return o.unit.faults.powerLoss->point == PowerLossPoint::Restart && o.unit.faults.powerLoss->after == milliseconds(0); }},
+       [](auto& o) {
+         return o.unit.faults.powerLoss->point == PowerLossPoint::Restart &&
+                o.unit.faults.powerLoss->after == milliseconds(0);
+       }},
       {{"--power-loss", "time:250:10"},
        [](auto& o) {
          const auto& p = o.unit.faults.powerLoss;
@@ -114,7 +121,8 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
        [](auto& o) { return o.unit.faults.adapterPull->afterBlocks == 12 && !o.unit.faults.adapterPull->backAfter; }},
       {{"--pull-adapter", "0:2500"},
        [](auto& o) {
-         return o.unit.faults.adapterPull->afterBlocks == 0 && o.unit.faults.adapterPull->backAfter == milliseconds(2500);
+         return o.unit.faults.adapterPull->afterBlocks == 0 &&
+                o.unit.faults.adapterPull->backAfter == milliseconds(2500);
        }},
       {{"--release", "X 9", "--address", "0042", "--quiet", "--help"},
        [](auto& o) { return o.unit.softwareRelease == "X 9" && o.unit.address == "0042" && o.quiet && o.help; }},
@@ -170,13 +178,44 @@ TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
 
 TEST(ProgramOptionsTest, TheUsageNamesEveryOption) {
   std::string usage = ProgramUsage();
-  for (const char* option : {"--link", "--flash-in", "--flash-out", "--quiet", "--power-on-delay", "--manual-power", "--powered",
-                             "--never-power", "--startup-ms", "--erase-ms", "--program-us", "--record-timeout-ms", "--boot-ms",
-                             "--release", "--address", "--corrupt-in", "--drop-in", "--delay-in", "--noise-in",
-                             "--silent-after", "--fail-after", "--erase-error", "--erase-timeout", "--stuck-byte", "--jumpers",
-                             "--id-byte", "--no-id", "--wrong-loader", "--bad-ack", "--silent-after-frame",
-                             "--programmer-rate", "--line-error", "--line-noise", "--power-up-glitch", "--clean-power-up",
-                             "--power-loss", "--pull-adapter", "--help"})
+  for (const char* option : {"--link",
+                             "--flash-in",
+                             "--flash-out",
+                             "--quiet",
+                             "--power-on-delay",
+                             "--manual-power",
+                             "--powered",
+                             "--never-power",
+                             "--startup-ms",
+                             "--erase-ms",
+                             "--program-us",
+                             "--record-timeout-ms",
+                             "--boot-ms",
+                             "--release",
+                             "--address",
+                             "--corrupt-in",
+                             "--drop-in",
+                             "--delay-in",
+                             "--noise-in",
+                             "--silent-after",
+                             "--fail-after",
+                             "--erase-error",
+                             "--erase-timeout",
+                             "--stuck-byte",
+                             "--jumpers",
+                             "--id-byte",
+                             "--no-id",
+                             "--wrong-loader",
+                             "--bad-ack",
+                             "--silent-after-frame",
+                             "--programmer-rate",
+                             "--line-error",
+                             "--line-noise",
+                             "--power-up-glitch",
+                             "--clean-power-up",
+                             "--power-loss",
+                             "--pull-adapter",
+                             "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -18,7 +18,8 @@ TEST(VirtualLinkTest, OnlyThePortTheUnitIsOnOpens) {
     const char* name;
     int result;
   };
-  const Case cases[] = {{1, "COM1", 0}, {3, "COM3", 0}, {1, "COM2", IE_HARDWARE}, {3, "COM1", IE_HARDWARE}, {1, "COM10", IE_HARDWARE}};
+  const Case cases[] = {
+      {1, "COM1", 0}, {3, "COM3", 0}, {1, "COM2", IE_HARDWARE}, {3, "COM1", IE_HARDWARE}, {1, "COM10", IE_HARDWARE}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestHost host;
@@ -235,7 +236,7 @@ TEST(VirtualLinkTest, TheOperatorStandInRestartsAHaltedUnitButNotABusyOne) {
   rig.utility.ClearReceived();
   UploadOutcome repeat = RunUpload(rig.utility, {records});
   EXPECT_EQ(repeat.ending, "verified");
-  EXPECT_EQ(repeat.handshakes, 8);  // the halted unit was switched off and on
+  EXPECT_EQ(repeat.handshakes, 8);                // the halted unit was switched off and on
   EXPECT_EQ(rig.unit.Counters().handshakes, 2u);  // and not again for the record of "U"
   EXPECT_EQ(rig.unit.Memory().At(0x1000), 0x55);
 }

@@ -19,7 +19,8 @@ void StateMoveAudit::OnStep(std::int16_t from, std::int16_t to) {
   visited_.insert(from);
   if (from != left_ && !StepMayMove(left_, from)) {
     auto entries = StateEntryPoints();
-    bool entry = std::any_of(entries.begin(), entries.end(), [&](const StateEntryPoint& e) { return e.number == from; });
+    bool entry =
+        std::any_of(entries.begin(), entries.end(), [&](const StateEntryPoint& e) { return e.number == from; });
     if (!entry) undeclared_.push_back(std::to_string(left_) + " -> " + std::to_string(from) + " between steps");
   }
   if (!StepMayMove(from, to)) undeclared_.push_back(std::to_string(from) + " -> " + std::to_string(to) + " in a step");

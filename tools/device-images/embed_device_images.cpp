@@ -78,18 +78,15 @@ std::string GeneratedSource(const std::vector<Image>& images) {
       << "#include <array>\n\n#include \"factory/DeviceImages.h\"\n\nnamespace vxf {\nnamespace "
          "{\n";
   for (const Image& image : images) {
-    out << "\nconstexpr std::array<std::string_view, " << image.CountName << "> " << image.ArrayName
-        << "{{\n";
+    out << "\nconstexpr std::array<std::string_view, " << image.CountName << "> " << image.ArrayName << "{{\n";
     for (const std::string& line : image.Lines) out << "    \"" << line << "\",\n";
     out << "}};\n";
   }
   out << "\n}  // namespace\n\n";
   for (const Image& image : images) {
-    out << "std::span<const std::string_view> " << image.FunctionName << "() { return "
-        << image.ArrayName << "; }\n";
+    out << "std::span<const std::string_view> " << image.FunctionName << "() { return " << image.ArrayName << "; }\n";
   }
-  out << "\nbool DeviceImagesAreStandIns() { return " << (AreStandIns(images) ? "true" : "false")
-      << "; }\n";
+  out << "\nbool DeviceImagesAreStandIns() { return " << (AreStandIns(images) ? "true" : "false") << "; }\n";
   out << "\n}  // namespace vxf\n";
   return out.str();
 }
@@ -109,18 +106,8 @@ int main(int argc, char** argv) {
   if (args.size() != (checkOnly ? 2u : 3u)) return Usage();
 
   std::vector<Image> images{
-      {args[0],
-       vxf::BootstrapImageRules(),
-       "kBootstrapImage",
-       "kBootstrapImageLineCount",
-       "BootstrapImageLines",
-       {}},
-      {args[1],
-       vxf::FlashCodeImageRules(),
-       "kFlashCodeImage",
-       "kFlashCodeImageLineCount",
-       "FlashCodeImageLines",
-       {}},
+      {args[0], vxf::BootstrapImageRules(), "kBootstrapImage", "kBootstrapImageLineCount", "BootstrapImageLines", {}},
+      {args[1], vxf::FlashCodeImageRules(), "kFlashCodeImage", "kFlashCodeImageLineCount", "FlashCodeImageLines", {}},
   };
   bool good = true;
   for (Image& image : images) good = ReadAndCheck(image) && good;

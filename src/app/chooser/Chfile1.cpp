@@ -78,8 +78,9 @@ TForm2::TForm2(Host& host, std::string settingsPath, std::string homeDirectory)
   FileNameBox.OnChange = [this] { FileNameBoxChange(); };
   FileListBox1.OnClick = [this] {
     int index = FileListBox1.ItemIndex();
-    FileNameBox.SetText(index >= 0 ? FileListBox1.Items()[index]
-                                   : (masks_.empty() ? std::string() : masks_[std::max(0, FilterComboBox1.ItemIndex())]));
+    FileNameBox.SetText(index >= 0
+                            ? FileListBox1.Items()[index]
+                            : (masks_.empty() ? std::string() : masks_[std::max(0, FilterComboBox1.ItemIndex())]));
   };
   FileListBox1.OnDblClick = [this] { BtnOKClick(); };
   DirectoryListBox1.OnDblClick = [this] {

@@ -29,13 +29,11 @@ ssize_t AtOffset(int descriptor, off_t offset, Transfer transfer) {
 }
 
 inline ssize_t pread(int descriptor, void* buffer, std::size_t count, off_t offset) {
-  return AtOffset(descriptor, offset, [&] {
-    return _read(descriptor, buffer, static_cast<unsigned>(count > INT_MAX ? INT_MAX : count));
-  });
+  return AtOffset(descriptor, offset,
+                  [&] { return _read(descriptor, buffer, static_cast<unsigned>(count > INT_MAX ? INT_MAX : count)); });
 }
 
 inline ssize_t pwrite(int descriptor, const void* buffer, std::size_t count, off_t offset) {
-  return AtOffset(descriptor, offset, [&] {
-    return _write(descriptor, buffer, static_cast<unsigned>(count > INT_MAX ? INT_MAX : count));
-  });
+  return AtOffset(descriptor, offset,
+                  [&] { return _write(descriptor, buffer, static_cast<unsigned>(count > INT_MAX ? INT_MAX : count)); });
 }

@@ -23,8 +23,8 @@ constexpr DWORD kPollMs = 50;
 
 struct SerialDevice::State {
   HANDLE device = INVALID_HANDLE_VALUE;
-  HANDLE stop = nullptr;   // manual reset: the thread ends
-  HANDLE wake = nullptr;   // auto reset: bytes were queued for sending
+  HANDLE stop = nullptr;  // manual reset: the thread ends
+  HANDLE wake = nullptr;  // auto reset: bytes were queued for sending
   HANDLE eventDone = nullptr, readDone = nullptr, writeDone = nullptr;
   Signal signal;
   std::thread thread;
@@ -346,9 +346,9 @@ bool SerialDevice::Gone() {
 
 std::string SystemErrorText(unsigned long error) {
   char* text = nullptr;
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  DWORD length =
+      ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string words = length > 0 && text != nullptr ? std::string(text, length) : std::string();
   if (text != nullptr) ::LocalFree(text);
   while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))

@@ -32,7 +32,7 @@ struct SerialLine {
 // What happened on the line since it was last taken, and the queues now.
 struct SerialStatus {
   bool frame = false, overrun = false, parity = false, receiveOverflow = false, lineBreak = false;
-  bool gone = false;  // the device failed or went away (an adapter unplugged); it stays so
+  bool gone = false;         // the device failed or went away (an adapter unplugged); it stays so
   std::size_t received = 0;  // bytes waiting to be read, here and in the system's queue
   std::size_t unsent = 0;    // bytes not yet sent, here and in the system's queue
 };

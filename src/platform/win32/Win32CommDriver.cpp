@@ -117,8 +117,9 @@ int Win32CommDriver::OpenComm(const std::string& name, std::uint16_t rxQueueSize
     switch (error) {
       case kFileNotFound:
       case kPathNotFound:
-        lastError_ = which + " does not exist on this computer: connect the adapter, and see which COM port "
-                             "Device Manager gives it";
+        lastError_ = which +
+                     " does not exist on this computer: connect the adapter, and see which COM port "
+                     "Device Manager gives it";
         return IE_HARDWARE;
       case kAccessDenied:
       case kSharingViolation:

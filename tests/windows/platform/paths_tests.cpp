@@ -18,9 +18,9 @@ TEST(WindowsPathsTest, PerUserFoldersAreUnderTheSystemsFolderOrElseUnderTheProfi
 TEST(WindowsPathsTest, AppDirIsTheProgramsFolderWhenWritableElseTheLocalFolder) {
   EXPECT_EQ(ChooseAppDirectory("C:\\Tools\\vxfflash.exe", true, "C:\\Users\\op\\AppData\\Local\\vxfflash\\"),
             "C:\\Tools\\");
-  EXPECT_EQ(ChooseAppDirectory("C:\\Program Files\\vxfflash\\vxfflash.exe", false,
-                               "C:\\Users\\op\\AppData\\Local\\vxfflash"),
-            "C:\\Users\\op\\AppData\\Local\\vxfflash\\");
+  EXPECT_EQ(
+      ChooseAppDirectory("C:\\Program Files\\vxfflash\\vxfflash.exe", false, "C:\\Users\\op\\AppData\\Local\\vxfflash"),
+      "C:\\Users\\op\\AppData\\Local\\vxfflash\\");
 }
 
 TEST(WindowsPathsTest, TheFoldersOfThisUserEndWithTheSeparatorAndNameTheProgram) {
