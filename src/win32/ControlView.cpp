@@ -1,0 +1,106 @@
+#include "win32/ControlView.h"
+
+#include "win32/Appearance.h"
+
+namespace vxf::win32 {
+
+namespace {
+
+constexpr const wchar_t* kViewProperty = L"vxf.view";
+
+LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    if (create->lpCreateParams) ::SetPropW(window, kViewProperty, create->lpCreateParams);
+  }
+  switch (message) {
+    case WM_COMMAND:
+      if (ControlView* child = ControlView::Of(reinterpret_cast<HWND>(lParam))) {
+        child->Command(HIWORD(wParam));
+        return 0;
+      }
+      break;
+    case WM_DRAWITEM:
+      if (ControlView* child = ControlView::Of(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->hwndItem)) {
+        child->DrawItem(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+      }
+      break;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+      if (ControlView* child = ControlView::Of(reinterpret_cast<HWND>(lParam)))
+        return reinterpret_cast<LRESULT>(child->Colors(reinterpret_cast<HDC>(wParam)));
+      break;
+    case WM_NCDESTROY: ::RemovePropW(window, kViewProperty); break;
+    default: break;
+  }
+  if (ControlView* own = ControlView::Of(window)) {
+    LRESULT result = 0;
+    if (own->Message(message, wParam, lParam, result)) return result;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+const wchar_t* PanelClass() {
+  static const wchar_t* name = [] {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = PanelProcedure;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = L"VxfPanel";
+    ::RegisterClassExW(&windowClass);
+    return L"VxfPanel";
+  }();
+  return name;
+}
+
+ControlView::ControlView(TControl& control) : control_(control) {}
+
+ControlView::~ControlView() {
+  control_.SetObserver({});
+  if (window_ && ::IsWindow(window_)) ::RemovePropW(window_, kViewProperty);
+}
+
+ControlView* ControlView::Of(HWND window) {
+  return window ? static_cast<ControlView*>(::GetPropW(window, kViewProperty)) : nullptr;
+}
+
+HBRUSH ControlView::Colors(HDC dc) {
+  ::SetTextColor(dc, ToColorRef(control_.Font().Color));
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+  return FaceBrush();
+}
+
+void ControlView::Attach(HWND window) {
+  window_ = window;
+  ::SetPropW(window, kViewProperty, this);
+  control_.SetObserver([this] { Refresh(); });
+}
+
+HWND ControlView::CreateChild(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent) {
+  const TBounds& bounds = control_.Bounds();
+  HWND window =
+      ::CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | WS_CLIPSIBLINGS | style, bounds.Left, bounds.Top,
+                        bounds.Width, bounds.Height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  Attach(window);
+  return window;
+}
+
+HWND ControlView::CreatePanel(HWND parent, DWORD style) {
+  const TBounds& bounds = control_.Bounds();
+  HWND window =
+      ::CreateWindowExW(0, PanelClass(), L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | style, bounds.Left,
+                        bounds.Top, bounds.Width, bounds.Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
+  Attach(window);
+  return window;
+}
+
+}  // namespace vxf::win32

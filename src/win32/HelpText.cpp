@@ -1,0 +1,93 @@
+#include "win32/HelpText.h"
+
+#include <array>
+#include <utility>
+
+namespace vxf::win32 {
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kEntities{
+    {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}}};
+
+// Ends the text being written with a line break unless it already ends one (or is empty).
+void EndLine(std::string& text) {
+  if (!text.empty() && text.back() != '\n') text += "\r\n";
+}
+
+void EmptyLine(std::string& text) {
+  EndLine(text);
+  if (text.size() >= 4 && text.compare(text.size() - 4, 4, "\r\n\r\n") == 0) return;
+  if (!text.empty()) text += "\r\n";
+}
+
+}  // namespace
+
+std::string PlainTextOfHtml(std::string_view html) {
+  std::string text;
+  bool preformatted = false;
+  std::size_t at = 0;
+  while (at < html.size()) {
+    const char c = html[at];
+    if (c == '<') {
+      const std::size_t close = html.find('>', at);
+      if (close == std::string_view::npos) break;
+      std::string_view tag = html.substr(at + 1, close - at - 1);
+      at = close + 1;
+      if (tag == "p" || tag == "/p" || tag == "ul" || tag == "/ul") {
+        EmptyLine(text);
+      } else if (tag == "li") {
+        EndLine(text);
+        text += "  \xE2\x80\xA2 ";  // a bullet
+      } else if (tag == "/li" || tag == "br") {
+        EndLine(text);
+      } else if (tag == "pre") {
+        EmptyLine(text);
+        preformatted = true;
+      } else if (tag == "/pre") {
+        preformatted = false;
+        EmptyLine(text);
+      }
+      continue;  // bold and italic have no plain form
+    }
+    if (c == '&') {
+      bool replaced = false;
+      for (const auto& [entity, character] : kEntities) {
+        if (html.substr(at, entity.size()) == entity) {
+          text += character;
+          at += entity.size();
+          replaced = true;
+          break;
+        }
+      }
+      if (replaced) continue;
+    }
+    if (preformatted) {
+      if (c == '\n') {
+        text += "\r\n";
+      } else if (c != '\r') {
+        text += c;
+      }
+    } else if (c == '\n' || c == '\r' || c == ' ' || c == '\t') {
+      // Runs of white space are one space, and none begins a line.
+      if (!text.empty() && text.back() != ' ' && text.back() != '\n') text += ' ';
+    } else {
+      text += c;
+    }
+    ++at;
+  }
+  // No space before a line break, nor at the end.
+  std::string tidy;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' && !preformatted && (i + 1 == text.size() || text[i + 1] == '\r')) continue;
+    tidy += text[i];
+  }
+  while (tidy.size() >= 2 && tidy.compare(tidy.size() - 2, 2, "\r\n") == 0) tidy.resize(tidy.size() - 2);
+  return tidy;
+}
+
+std::string HelpPageText(const HelpPage& page) {
+  return std::string(page.Title) + "\r\n\r\n" + PlainTextOfHtml(page.Body);
+}
+
+}  // namespace vxf::win32
