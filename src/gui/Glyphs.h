@@ -1,20 +1,19 @@
-// The small pictures on the buttons, drawn here: each in two states, the normal colours and the
-// greyed one the button shows while disabled.
+// The small pictures on the buttons (art/Glyphs.h) as icons: each in two states, the normal
+// colours and the greyed one the button shows while disabled.
 #pragma once
 
 #include <QIcon>
 
+#include "art/Glyphs.h"
 #include "forms/Controls.h"
 
 namespace vxf::gui {
 
-inline constexpr int kGlyphSize = 16;
+using art::kGlyphSize;
+using art::StandardCaption;
 
 // The picture for a button: the glyph of a custom button, the kind's own for the standard kinds.
 // Null for a custom button without a glyph.
 QIcon ButtonIcon(TButtonKind kind, TGlyph glyph);
-
-// The caption a standard kind shows when the form gives it none.
-const char* StandardCaption(TButtonKind kind);
 
 }  // namespace vxf::gui

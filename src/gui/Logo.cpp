@@ -8,21 +8,26 @@
 #include <QPixmap>
 #include <span>
 
-#include "gui/Emblem.h"
+#include "art/Emblem.h"
+#include "art/Logo.h"
+#include "gui/ShapePainter.h"
 
 namespace vxf::gui {
 
 namespace {
 
-const QColor kNavy(16, 42, 102);
-const QColor kRed(200, 32, 44);
+using art::kEmblemBlue;
+using art::kEmblemBolt;
+using art::kEmblemBoltFill;
+using art::kEmblemBoltOutline;
+using art::kEmblemCornerRadius;
+using art::kEmblemNavy;
+using art::kEmblemVee;
 
-QColor ColourOf(EmblemColour colour) { return QColor(colour.red, colour.green, colour.blue); }
-
-QPainterPath PathOf(std::span<const EmblemPoint> points, const QRectF& box) {
+QPainterPath PathOf(std::span<const art::Point> points, const QRectF& box) {
   QPainterPath path;
   path.moveTo(box.left() + points[0].x * box.width(), box.top() + points[0].y * box.height());
-  for (const EmblemPoint& point : points.subspan(1))
+  for (const art::Point& point : points.subspan(1))
     path.lineTo(box.left() + point.x * box.width(), box.top() + point.y * box.height());
   path.closeSubpath();
   return path;
@@ -54,7 +59,7 @@ QIcon EmblemIcon() {
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double margin = kIconMargin * size;
+    const double margin = art::kIconMargin * size;
     PaintEmblem(painter, QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
     painter.end();
     icon.addPixmap(picture);
@@ -69,7 +74,7 @@ QFont FittingFont(const QString& text, double width, int largest, double spacing
   QFont font(QStringLiteral("Arial"));
   font.setBold(true);
   font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-  for (int size = largest; size > 8; --size) {
+  for (int size = largest; size >= art::kLogoNameSmallestPixelSize; --size) {
     font.setPixelSize(size);
     if (QFontMetricsF(font).horizontalAdvance(text) <= width) break;
   }
@@ -84,33 +89,29 @@ void PaintLogo(QPainter& painter, QPoint origin) {
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.translate(origin);
 
-  const QRectF emblem(6, 7, 73, 73);
-  PaintEmblem(painter, emblem);
+  PaintEmblem(painter, QRectF(art::kLogoEmblemLeft, art::kLogoEmblemTop, art::kLogoEmblemSide, art::kLogoEmblemSide));
 
-  const double textLeft = emblem.right() + 14;
-  const double textWidth = kLogoSize.width() - textLeft - 6;
-  const QString name = QStringLiteral("VELMORA");
-  const QFont nameFont = FittingFont(name, textWidth, 52, 2.0);
-  const QFontMetricsF nameMetrics(nameFont);
-  const double nameWidth = nameMetrics.horizontalAdvance(name);
-  const double baseline = 54;
+  const double textLeft = art::kLogoTextLeft, textWidth = art::kLogoTextWidth;
+  const QString name = QString::fromLatin1(art::kLogoName);
+  const QFont nameFont = FittingFont(name, textWidth, art::kLogoNameLargestPixelSize, art::kLogoNameLetterSpacing);
+  const double nameWidth = QFontMetricsF(nameFont).horizontalAdvance(name);
   painter.setFont(nameFont);
-  painter.setPen(kNavy);
-  painter.drawText(QPointF(textLeft + (textWidth - nameWidth) / 2, baseline), name);
+  painter.setPen(ColourOf(art::kLogoNameColour));
+  painter.drawText(QPointF(textLeft + (textWidth - nameWidth) / 2, art::kLogoNameBaseline), name);
 
   painter.setPen(Qt::NoPen);
-  painter.setBrush(kRed);
-  painter.drawRect(QRectF(textLeft, baseline + 6, textWidth, 3));
+  painter.setBrush(ColourOf(art::kLogoRuleColour));
+  painter.drawRect(QRectF(textLeft, art::kLogoRuleTop, textWidth, art::kLogoRuleHeight));
 
   QFont tagFont(QStringLiteral("Arial"));
-  tagFont.setPixelSize(11);
+  tagFont.setPixelSize(art::kLogoTagPixelSize);
   tagFont.setBold(true);
-  tagFont.setLetterSpacing(QFont::AbsoluteSpacing, 4.2);
-  const QString tag = QStringLiteral("COMMUNICATIONS");
+  tagFont.setLetterSpacing(QFont::AbsoluteSpacing, art::kLogoTagLetterSpacing);
+  const QString tag = QString::fromLatin1(art::kLogoTag);
   const double tagWidth = QFontMetricsF(tagFont).horizontalAdvance(tag);
   painter.setFont(tagFont);
-  painter.setPen(QColor(70, 78, 96));
-  painter.drawText(QPointF(textLeft + (textWidth - tagWidth) / 2, baseline + 23), tag);
+  painter.setPen(ColourOf(art::kLogoTagColour));
+  painter.drawText(QPointF(textLeft + (textWidth - tagWidth) / 2, art::kLogoTagBaseline), tag);
   painter.restore();
 }
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "gui/Emblem.h"
+#include "art/Emblem.h"
 #include "gui/Logo.h"
 
 namespace vxf::gui {
@@ -24,7 +24,7 @@ QImage Painted(double shift, int size = kSize) {
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  const double margin = kIconMargin * size;
+  const double margin = art::kIconMargin * size;
   PaintEmblem(painter, QRectF(margin + shift, margin, size - 2 * margin, size - 2 * margin));
   return image;
 }
@@ -52,7 +52,7 @@ TEST(LogoIcon, TheSvgDrawsTheEmblemTheWindowPaints) {
   const QString pngPath = directory.filePath(QStringLiteral("vxfflash.png"));
   QFile svg(svgPath);
   ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
-  svg.write(QByteArray::fromStdString(EmblemSvg(256)));  // drawn at another size: it scales
+  svg.write(QByteArray::fromStdString(art::EmblemSvg(256)));  // drawn at another size: it scales
   svg.close();
   QProcess render;
   render.start(renderer, {QStringLiteral("-w"), QString::number(kSize), QStringLiteral("-h"), QString::number(kSize),

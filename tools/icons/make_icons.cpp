@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "gui/Emblem.h"
+#include "art/Emblem.h"
 #include "gui/Logo.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   const std::string directory = argv[1];
   {
     std::ofstream svg(directory + "/vxfflash.svg", std::ios::binary);
-    svg << vxf::gui::EmblemSvg(256);
+    svg << vxf::art::EmblemSvg(256);
     if (!svg) {
       std::fprintf(stderr, "vxfflash-icons: cannot write %s/vxfflash.svg\n", directory.c_str());
       return 1;
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     {
       QPainter painter(&image);
       painter.setRenderHint(QPainter::Antialiasing);
-      const double margin = vxf::gui::kIconMargin * size;
+      const double margin = vxf::art::kIconMargin * size;
       vxf::gui::PaintEmblem(painter, QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
     }
     const std::string path = directory + "/vxfflash-" + std::to_string(size) + ".png";

@@ -1,9 +1,9 @@
-#include "gui/Emblem.h"
+#include "art/Emblem.h"
 
 #include <cstdio>
 #include <span>
 
-namespace vxf::gui {
+namespace vxf::art {
 
 namespace {
 
@@ -13,15 +13,15 @@ std::string Number(double value) {
   return text;
 }
 
-std::string Hex(EmblemColour colour) {
+std::string Hex(Colour colour) {
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", colour.red, colour.green, colour.blue);
   return text;
 }
 
-std::string Points(std::span<const EmblemPoint> points, double left, double top, double side) {
+std::string Points(std::span<const Point> points, double left, double top, double side) {
   std::string text;
-  for (const EmblemPoint& point : points) {
+  for (const Point& point : points) {
     if (!text.empty()) text += ' ';
     text += Number(left + point.x * side) + "," + Number(top + point.y * side);
   }
@@ -52,4 +52,4 @@ std::string EmblemSvg(int size) {
   return svg;
 }
 
-}  // namespace vxf::gui
+}  // namespace vxf::art
