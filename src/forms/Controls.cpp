@@ -212,14 +212,4 @@ int TGauge::PercentDone() const {
 TImage::TImage(std::string name, TControl* parent, TBounds bounds, std::string picture, bool center)
     : TControl(ControlKind::Image, std::move(name), parent, bounds), picture_(std::move(picture)), center_(center) {}
 
-const char* StandardCaption(TButtonKind kind) {
-  switch (kind) {
-    case TButtonKind::bkHelp: return "&Help";
-    case TButtonKind::bkOK: return "OK";
-    case TButtonKind::bkCancel: return "Cancel";
-    case TButtonKind::bkCustom: break;
-  }
-  return "";
-}
-
 }  // namespace vxf

@@ -129,9 +129,6 @@ class TButton : public TControl {
   TGlyph glyph_;
 };
 
-// The caption a standard kind shows when the form gives it none ("" for a custom button).
-const char* StandardCaption(TButtonKind kind);
-
 // An editable drop-down list: the operator can pick an item or type any text.
 class TComboBox : public TControl {
  public:

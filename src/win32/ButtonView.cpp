@@ -1,3 +1,4 @@
+#include "art/Glyphs.h"
 #include "win32/Appearance.h"
 #include "win32/Pictures.h"
 #include "win32/Views.h"
@@ -16,7 +17,7 @@ ButtonView::ButtonView(TButton& button, HWND parent) : ControlView(button), butt
 
 std::wstring ButtonView::ShownCaption() const {
   if (!button_.Caption().empty()) return ToWide(button_.Caption());
-  return ToWide(StandardCaption(button_.ButtonKind()));
+  return ToWide(art::StandardCaption(button_.ButtonKind()));
 }
 
 void ButtonView::Refresh() {
