@@ -1,0 +1,200 @@
+// The Win32 binding of the control model, with real windows under Wine: a model change reaches
+// its window, the operator's input to a window reaches the model's handlers (and the logic's own
+// writes do not come back as input), and a modal form's result.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "forms/Form.h"
+#include "platform/win32/Win32Loop.h"
+#include "win32/Appearance.h"
+#include "win32/FormWindow.h"
+#include "win32/Views.h"
+#include "win32/Win32Host.h"
+
+namespace vxf::win32 {
+namespace {
+
+class SampleForm : public TForm {
+ public:
+  explicit SampleForm(Host& host)
+      : TForm("SampleForm", host, 320, 240, "Sample"),
+        Box("Box", this, {4, 4, 312, 232}, "Group"),
+        Label("Label", &Box, {8, 20, 120, 16}, "Label"),
+        Button("Button", &Box, {8, 40, 90, 25}, "&Go"),
+        Ok("Ok", &Box, {104, 40, 90, 25}, "", TButtonKind::bkOK),
+        Edit("Edit", &Box, {8, 70, 120, 21}),
+        Combo("Combo", &Box, {140, 70, 80, 21}, {"38400", "57600"}),
+        List("List", &Box, {8, 100, 120, 60}),
+        Memo("Memo", &Box, {140, 100, 160, 60}),
+        Gauge("Gauge", &Box, {8, 170, 200, 20}) {}
+
+  TGroupBox Box;
+  TLabel Label;
+  TButton Button;
+  TButton Ok;
+  TEdit Edit;
+  TComboBox Combo;
+  TListBox List;
+  TMemo Memo;
+  TGauge Gauge;
+};
+
+class BindingTest : public ::testing::Test {
+ protected:
+  HWND Window(std::string_view name) {
+    ControlView* view = window->ViewOf(name);
+    EXPECT_NE(view, nullptr) << name;
+    return view ? view->Handle() : nullptr;
+  }
+  // Sends a notification as the window system does: to the parent, naming the child.
+  void Notify(HWND child, int code) {
+    ::SendMessageW(::GetParent(child), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(child), code),
+                   reinterpret_cast<LPARAM>(child));
+  }
+
+  Win32Loop loop;
+  Win32Host host{loop};
+  SampleForm form{host};
+  std::unique_ptr<FormWindow> window = std::make_unique<FormWindow>(form);
+};
+
+TEST_F(BindingTest, ModelChangesReachTheWindows) {
+  struct Case {
+    const char* control;
+    std::function<void()> change;
+    std::wstring shown;
+  };
+  const Case cases[] = {
+      {"Label", [&] { form.Label.SetCaption("Port is open on Com 1 \xE2\x80\x93 38400"); },
+       L"Port is open on Com 1 \u2013 38400"},
+      {"Button", [&] { form.Button.SetCaption("&Proceed"); }, L"&Proceed"},
+      {"Ok", [] {}, L"OK"},  // a standard kind without a caption shows its own
+      {"Edit", [&] { form.Edit.SetText("APP.VXF"); }, L"APP.VXF"},
+      {"Combo", [&] { form.Combo.SelectItem("57600"); }, L"57600"},
+      {"Memo",
+       [&] {
+         form.Memo.SetLines({"Opening Com Port 1...", "Port is open"});
+       },
+       L"Opening Com Port 1...\r\nPort is open"},
+      {"Box", [&] { form.Box.SetCaption("Factory Bootstrap Upload"); }, L"Factory Bootstrap Upload"},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(WindowText(Window(c.control)), c.shown) << c.control;
+  }
+  form.Memo.Add("Sending block 1 of 3");
+  EXPECT_EQ(WindowText(Window("Memo")), L"Opening Com Port 1...\r\nPort is open\r\nSending block 1 of 3");
+}
+
+TEST_F(BindingTest, PlacementVisibilityAndEnabledFollowTheControl) {
+  HWND label = Window("Label");
+  form.Label.SetBounds({30, 60, 150, 18});
+  RECT rect;
+  ::GetWindowRect(label, &rect);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(label), reinterpret_cast<POINT*>(&rect), 2);
+  EXPECT_EQ(rect.left, 30);
+  EXPECT_EQ(rect.top, 60);
+  EXPECT_EQ(rect.right - rect.left, 150);
+  EXPECT_EQ(rect.bottom - rect.top, 18);
+
+  HWND button = Window("Button");
+  EXPECT_NE(::GetWindowLongPtrW(button, GWL_STYLE) & WS_VISIBLE, 0);
+  form.Button.Hide();
+  EXPECT_EQ(::GetWindowLongPtrW(button, GWL_STYLE) & WS_VISIBLE, 0);
+  form.Button.SetEnabled(false);
+  EXPECT_FALSE(::IsWindowEnabled(button));
+  form.Button.SetEnabled(true);
+  form.Button.Show();
+  EXPECT_TRUE(::IsWindowEnabled(button));
+  EXPECT_NE(::GetWindowLongPtrW(button, GWL_STYLE) & WS_VISIBLE, 0);
+}
+
+TEST_F(BindingTest, AClickRunsTheButtonsHandler) {
+  int clicks = 0;
+  form.Button.OnClick = [&] { ++clicks; };
+  Notify(Window("Button"), BN_CLICKED);
+  EXPECT_EQ(clicks, 1);
+  // The window system's own click message goes the same way.
+  ::SendMessageW(Window("Button"), BM_CLICK, 0, 0);
+  EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(BindingTest, TypingReachesTheModelButTheLogicsOwnWritesDoNotComeBack) {
+  std::vector<std::string> changes;
+  form.Edit.OnChange = [&] { changes.push_back(form.Edit.Text()); };
+  ::SetWindowTextW(Window("Edit"), L"BOOT.VXF");  // raises EN_CHANGE, as a key does
+  form.Edit.SetText("APP.VXF");                   // the logic's write: one change, not two
+  EXPECT_EQ(changes, (std::vector<std::string>{"BOOT.VXF", "APP.VXF"}));
+  EXPECT_EQ(WindowText(Window("Edit")), L"APP.VXF");
+}
+
+TEST_F(BindingTest, PicksAndSelectionsReachTheModel) {
+  int comboChanges = 0;
+  form.Combo.OnChange = [&] { ++comboChanges; };
+  HWND combo = Window("Combo");
+  ::SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  Notify(combo, CBN_SELCHANGE);
+  EXPECT_EQ(form.Combo.ItemIndex(), 1);
+  EXPECT_EQ(form.Combo.Text(), "57600");
+  EXPECT_EQ(comboChanges, 1);
+
+  form.List.SetItems({"[..]", "APP.VXF", "BOOT.VXF"});
+  HWND list = Window("List");
+  EXPECT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  int doubleClicks = 0;
+  form.List.OnDblClick = [&] { ++doubleClicks; };
+  ::SendMessageW(list, LB_SETCURSEL, 2, 0);
+  Notify(list, LBN_SELCHANGE);
+  EXPECT_EQ(form.List.ItemIndex(), 2);
+  Notify(list, LBN_DBLCLK);
+  EXPECT_EQ(doubleClicks, 1);
+  // And the model's own selection reaches the list.
+  form.List.SetItems({"A.VXF", "B.VXF"}, 0);
+  EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+}
+
+TEST_F(BindingTest, TheGaugeShowsWholePercentDone) {
+  auto* gauge = dynamic_cast<GaugeView*>(window->ViewOf("Gauge"));
+  ASSERT_NE(gauge, nullptr);
+  form.Gauge.SetRange(0, 1030);
+  form.Gauge.SetProgress(412);
+  EXPECT_EQ(gauge->Text(), L"40%");
+}
+
+TEST_F(BindingTest, AModalFormReturnsTheResultItsHandlerGaveAndFreesItsOwner) {
+  host.SetMainWindow(window->Handle());
+  SampleForm dialog(host);
+  dialog.Ok.OnClick = [&] { dialog.ModalResult = 1; };
+  bool ownerDisabled = false;
+  // Runs inside the modal form's own loop, as the operator's click would.
+  host.Post([&] {
+    ownerDisabled = !::IsWindowEnabled(window->Handle());
+    ASSERT_NE(host.ModalWindow(), nullptr);
+    ::SendMessageW(host.ModalWindow()->ViewOf("Ok")->Handle(), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(host.ShowModal(dialog), 1);
+  EXPECT_TRUE(ownerDisabled);
+  EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
+  EXPECT_EQ(host.ModalWindow(), nullptr);
+
+  // Closing the window cancels.
+  host.Post([&] { ::SendMessageW(host.ModalWindow()->Handle(), WM_CLOSE, 0, 0); });
+  EXPECT_EQ(host.ShowModal(dialog), 2);
+}
+
+TEST_F(BindingTest, NoWindowOutlivesItsView) {
+  HWND main = window->Handle();
+  HWND label = Window("Label");
+  window.reset();
+  EXPECT_FALSE(::IsWindow(main));
+  EXPECT_FALSE(::IsWindow(label));
+  // The controls no longer call into the views that are gone.
+  form.Label.SetCaption("after");
+  form.Memo.Add("after");
+}
+
+}  // namespace
+}  // namespace vxf::win32
