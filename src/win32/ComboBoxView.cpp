@@ -6,8 +6,19 @@ namespace vxf::win32 {
 
 ComboBoxView::ComboBoxView(TComboBox& box, HWND parent) : ControlView(box), box_(box) {
   const DWORD kind = box.Editable() ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST;
-  CreateChild(L"COMBOBOX", kind | WS_VSCROLL | WS_TABSTOP, 0, parent);
+  HWND window = CreateChild(L"COMBOBOX", kind | WS_VSCROLL | WS_TABSTOP, 0, parent);
+  // The keys typed into an editable box go to the edit box inside it.
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof parts;
+  if (box.Editable() && ::GetComboBoxInfo(window, &parts) && parts.hwndItem) Subclass(parts.hwndItem);
   Refresh();
+}
+
+bool ComboBoxView::Filter(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  result = 0;
+  // With the list dropped down, Enter and Escape close the list as usual.
+  if (::SendMessageW(Handle(), CB_GETDROPPEDSTATE, 0, 0)) return false;
+  return (message == WM_KEYDOWN || message == WM_CHAR) && FilterDialogKeys(window, message, wParam);
 }
 
 void ComboBoxView::Command(int code) {

@@ -1,5 +1,7 @@
 #include "win32/ControlView.h"
 
+#include <commctrl.h>
+
 #include "win32/Appearance.h"
 
 namespace vxf::win32 {
@@ -41,6 +43,13 @@ LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     if (own->Message(message, wParam, lParam, result)) return result;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR view) {
+  if (message == WM_NCDESTROY) ::RemoveWindowSubclass(window, SubclassProcedure, 1);
+  LRESULT result = 0;
+  if (view && reinterpret_cast<ControlView*>(view)->Filter(window, message, wParam, lParam, result)) return result;
+  return ::DefSubclassProc(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -101,6 +110,18 @@ HWND ControlView::CreatePanel(HWND parent, DWORD style) {
                         bounds.Top, bounds.Width, bounds.Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
   Attach(window);
   return window;
+}
+
+void ControlView::Subclass(HWND window) {
+  ::SetWindowSubclass(window, SubclassProcedure, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+bool ControlView::FilterDialogKeys(HWND window, UINT message, WPARAM wParam) {
+  if (wParam != VK_RETURN && wParam != VK_ESCAPE) return false;
+  if (message == WM_KEYDOWN)
+    ::PostMessageW(::GetAncestor(window, GA_ROOT), wParam == VK_RETURN ? kDefaultButtonMessage : kCancelMessage, 0, 0);
+  // The character the key makes would only beep in a one-line box.
+  return message == WM_KEYDOWN || message == WM_CHAR;
 }
 
 }  // namespace vxf::win32

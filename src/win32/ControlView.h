@@ -36,6 +36,11 @@ class ControlView {
   virtual HBRUSH Colors(HDC dc);
   // A message to a panel of ours; false leaves it to the default handling.
   virtual bool Message(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) { return false; }
+  // A message to a standard window this view subclassed, before the window's own handling; false
+  // leaves it to the window.
+  virtual bool Filter(HWND /*window*/, UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) {
+    return false;
+  }
 
  protected:
   // Ties the window to this view and the control's changes to Refresh.
@@ -44,6 +49,11 @@ class ControlView {
   HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent);
   // A panel of ours at the control's place.
   HWND CreatePanel(HWND parent, DWORD style = 0);
+  // Passes the window's messages through Filter first.
+  void Subclass(HWND window);
+  // Enter and Escape in a one-line box act on the form's window as a dialog's keys do: Enter
+  // presses the default button, Escape cancels. True when the key was one of them.
+  bool FilterDialogKeys(HWND window, UINT message, WPARAM wParam);
 
  private:
   TControl& control_;
@@ -52,5 +62,9 @@ class ControlView {
 
 // The window class of the panels; registered on first use.
 const wchar_t* PanelClass();
+
+// Sent to a form's window by the keys of its boxes: Enter (press the default button) and Escape.
+inline constexpr UINT kDefaultButtonMessage = WM_APP + 10;
+inline constexpr UINT kCancelMessage = WM_APP + 11;
 
 }  // namespace vxf::win32

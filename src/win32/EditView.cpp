@@ -5,8 +5,13 @@
 namespace vxf::win32 {
 
 EditView::EditView(TEdit& edit, HWND parent) : ControlView(edit), edit_(edit) {
-  CreateChild(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, parent);
+  Subclass(CreateChild(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, parent));
   Refresh();
+}
+
+bool EditView::Filter(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  result = 0;
+  return (message == WM_KEYDOWN || message == WM_CHAR) && FilterDialogKeys(window, message, wParam);
 }
 
 void EditView::Command(int code) {

@@ -147,6 +147,19 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     case kActivateFallbackMessage:
       if (activations_ == 0) ActivateForm();
       return true;
+    case kDefaultButtonMessage:
+      // Only a dialog has a default button: its standard OK button, while it can be pressed.
+      if (role_ == Role::Modal) {
+        for (TControl* control : form_.AllControls()) {
+          if (control->Kind() != ControlKind::Button) continue;
+          auto* button = static_cast<TButton*>(control);
+          if (button->ButtonKind() == TButtonKind::bkOK && button->Showing() && button->Enabled()) button->Click();
+        }
+      }
+      return true;
+    case kCancelMessage:
+      if (role_ == Role::Modal && form_.ModalResult == 0) form_.ModalResult = 2;  // cancelled
+      return true;
     case WM_CLOSE:
       if (role_ == Role::Modal) {
         if (form_.ModalResult == 0) form_.ModalResult = 2;  // cancelled

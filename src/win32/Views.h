@@ -52,6 +52,7 @@ class ComboBoxView : public ControlView {
   void Refresh() override;
   void Command(int code) override;
   HBRUSH Colors(HDC dc) override;
+  bool Filter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   TComboBox& box_;
@@ -67,24 +68,29 @@ class EditView : public ControlView {
   void Refresh() override;
   void Command(int code) override;
   HBRUSH Colors(HDC dc) override;
+  bool Filter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   TEdit& edit_;
   bool refreshing_ = false;
 };
 
-// A list of lines on the control's background; selection and double clicks reach the control.
+// A list of lines on the control's background. A line the operator selects (by mouse or keys)
+// and every click on a line reach the control as its selection; a double click reaches it as such.
 class ListBoxView : public ControlView {
  public:
   ListBoxView(TListBox& box, HWND parent);
   void Refresh() override;
   void Command(int code) override;
   HBRUSH Colors(HDC dc) override;
+  bool Filter(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   TListBox& box_;
   std::vector<std::string> shown_;
   bool refreshing_ = false;
+  bool clicking_ = false;     // between the mouse button's press and release
+  int reportedInClick_ = -1;  // the line this click has reported as selected
 };
 
 // Read-only lines on white, kept scrolled to the last line when the memo has a scroll bar.

@@ -32,6 +32,7 @@ void Win32Host::ShowHelp(int context) {
 int Win32Host::ShowModal(TForm& form) {
   form.ModalResult = 0;
   FormWindow window(form, FormWindow::Role::Modal, mainWindow_);
+  if (!window.Handle()) return form.ModalResult = 2;  // no window could be made: nothing to wait for
   FormWindow* outer = modal_;
   modal_ = &window;
   HWND owner = mainWindow_;

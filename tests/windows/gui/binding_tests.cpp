@@ -156,6 +156,20 @@ TEST_F(BindingTest, PicksAndSelectionsReachTheModel) {
   EXPECT_EQ(::SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
 }
 
+TEST_F(BindingTest, AClickOnTheLineAlreadySelectedIsASelectionAgain) {
+  form.List.SetItems({"APP.VXF", "BOOT.VXF"}, 1);
+  int selections = 0;
+  form.List.OnClick = [&] { ++selections; };
+  HWND list = Window("List");
+  RECT line{};
+  ::SendMessageW(list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&line));
+  const LPARAM point = MAKELPARAM(line.left + 5, (line.top + line.bottom) / 2);
+  ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  ::SendMessageW(list, WM_LBUTTONUP, 0, point);
+  EXPECT_EQ(selections, 1);
+  EXPECT_EQ(form.List.ItemIndex(), 1);
+}
+
 TEST_F(BindingTest, TheGaugeShowsWholePercentDone) {
   auto* gauge = dynamic_cast<GaugeView*>(window->ViewOf("Gauge"));
   ASSERT_NE(gauge, nullptr);
@@ -183,6 +197,33 @@ TEST_F(BindingTest, AModalFormReturnsTheResultItsHandlerGaveAndFreesItsOwner) {
   // Closing the window cancels.
   host.Post([&] { ::SendMessageW(host.ModalWindow()->Handle(), WM_CLOSE, 0, 0); });
   EXPECT_EQ(host.ShowModal(dialog), 2);
+}
+
+TEST_F(BindingTest, EnterInADialogsBoxPressesItsOkAndEscapeCancels) {
+  host.SetMainWindow(window->Handle());
+  SampleForm dialog(host);
+  dialog.Ok.OnClick = [&] { dialog.ModalResult = 1; };
+  struct Case {
+    const char* box;
+    WPARAM key;
+    int result;
+  };
+  for (const Case& c : {Case{"Edit", VK_RETURN, 1}, Case{"Edit", VK_ESCAPE, 2}, Case{"Combo", VK_RETURN, 1}}) {
+    host.Post([&] {
+      HWND box = host.ModalWindow()->ViewOf(c.box)->Handle();
+      COMBOBOXINFO parts{};
+      parts.cbSize = sizeof parts;
+      if (::GetComboBoxInfo(box, &parts)) box = parts.hwndItem;  // the keys go to the edit box inside
+      ::SendMessageW(box, WM_KEYDOWN, c.key, 0);
+    });
+    EXPECT_EQ(host.ShowModal(dialog), c.result) << c.box << " " << c.key;
+  }
+  // The main window has no default button: Enter in its box does nothing.
+  int clicks = 0;
+  form.Ok.OnClick = [&] { ++clicks; };
+  ::SendMessageW(Window("Edit"), WM_KEYDOWN, VK_RETURN, 0);
+  loop.ProcessMessages();
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(BindingTest, NoWindowOutlivesItsView) {
