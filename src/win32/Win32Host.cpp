@@ -8,6 +8,20 @@
 
 namespace vxf::win32 {
 
+namespace {
+
+// While a message box is shown, the loop of the box serves the windows; the posted messages and
+// the ports' notifications are served from a timer of the thread, as often as this.
+constexpr UINT kServeDuringBoxMs = 10;
+
+thread_local Win32Loop* loopDuringBox = nullptr;
+
+void CALLBACK ServeDuringBox(HWND, UINT, UINT_PTR, DWORD) {
+  if (loopDuringBox) loopDuringBox->ProcessQueuedAndSignalled();
+}
+
+}  // namespace
+
 Win32Host::Win32Host(Win32Loop& loop) : loop_(loop) {}
 
 Win32Host::~Win32Host() = default;
@@ -21,7 +35,14 @@ void Win32Host::ShowMessage(std::string_view text, MessageKind kind) {
   if (kind == MessageKind::mtInformation) icon = MB_ICONINFORMATION;
   if (kind == MessageKind::mtWarning) icon = MB_ICONWARNING;
   HWND owner = modal_ ? modal_->Handle() : mainWindow_;
+  // A job goes on behind some boxes (a capture log that could not be written): its port's news
+  // and posted messages are served meanwhile, as the main loop would.
+  Win32Loop* outer = loopDuringBox;
+  loopDuringBox = &loop_;
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, kServeDuringBoxMs, ServeDuringBox);
   ::MessageBoxW(owner, ToWide(text).c_str(), ToWide(kApplicationTitle).c_str(), MB_OK | icon);
+  ::KillTimer(nullptr, timer);
+  loopDuringBox = outer;
 }
 
 void Win32Host::ShowHelp(int context) {

@@ -77,6 +77,12 @@ int Win32Loop::DispatchSignalled() {
   return count;
 }
 
+int Win32Loop::ProcessQueuedAndSignalled() {
+  int count = RunQueued();
+  count += DispatchSignalled();
+  return count + RunQueued();
+}
+
 int Win32Loop::WaitAndProcess(int timeoutMs) {
   int count = RunQueued();
   if (count == 0 && timeoutMs != 0) {

@@ -36,6 +36,9 @@ class Win32Loop {
   // Handles what is pending without waiting: the queued messages, the window messages, one pass
   // over the handles signalled now, then the messages those queued. Returns how many ran.
   int ProcessMessages() { return WaitAndProcess(0); }
+  // Handles what is pending except the window messages: for the modal loop of a system box (a
+  // message box), which dispatches those itself and must keep them for its own keys.
+  int ProcessQueuedAndSignalled();
   // The same, but when no message is queued it first waits up to timeoutMs (negative: without
   // limit) for a posted message, a window message or a watched handle.
   int WaitAndProcess(int timeoutMs);

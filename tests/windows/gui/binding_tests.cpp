@@ -226,6 +226,31 @@ TEST_F(BindingTest, EnterInADialogsBoxPressesItsOkAndEscapeCancels) {
   EXPECT_EQ(clicks, 0);
 }
 
+HWND FindMessageBox() { return ::FindWindowW(L"#32770", L"Velmora Flash Device Upload"); }
+
+void CALLBACK CloseLeftOverBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  if (HWND box = FindMessageBox()) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(BindingTest, AMessageBoxShowsTheTextAndPostedMessagesRunWhileItIsUp) {
+  host.SetMainWindow(window->Handle());
+  std::wstring shown;
+  host.Post([&] {
+    HWND box = FindMessageBox();
+    ASSERT_NE(box, nullptr);
+    shown = WindowText(::GetDlgItem(box, 0xFFFF));  // the box's text
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  // Should the posted message never run, this closes the box so that the failure shows.
+  ::SetTimer(nullptr, 0, 20000, CloseLeftOverBox);
+  host.ShowMessage(
+      "Capture.txt could not be written: \xC3\xBC"
+      "ber",
+      MessageKind::mtWarning);
+  EXPECT_EQ(shown, L"Capture.txt could not be written: \u00FCber");
+}
+
 TEST_F(BindingTest, NoWindowOutlivesItsView) {
   HWND main = window->Handle();
   HWND label = Window("Label");
