@@ -103,11 +103,12 @@ HWND ControlView::CreateChild(const wchar_t* windowClass, DWORD style, DWORD ext
   return window;
 }
 
+// A panel is a control parent: the keyboard's Tab goes on into the controls it holds.
 HWND ControlView::CreatePanel(HWND parent, DWORD style) {
   const TBounds& bounds = control_.Bounds();
-  HWND window =
-      ::CreateWindowExW(0, PanelClass(), L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | style, bounds.Left,
-                        bounds.Top, bounds.Width, bounds.Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
+  HWND window = ::CreateWindowExW(WS_EX_CONTROLPARENT, PanelClass(), L"",
+                                  WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | style, bounds.Left, bounds.Top,
+                                  bounds.Width, bounds.Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);
   Attach(window);
   return window;
 }

@@ -33,13 +33,26 @@ std::unique_ptr<ControlView> CreateView(TControl& control, HWND parent) {
   return nullptr;
 }
 
+bool Overlap(const TBounds& a, const TBounds& b) {
+  return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height && b.Top < a.Top + a.Height;
+}
+
+bool OverlapsEarlierSibling(const TControl& control) {
+  if (!control.Parent()) return false;
+  for (const TControl* sibling : control.Parent()->Children()) {
+    if (sibling == &control) break;
+    if (Overlap(sibling->Bounds(), control.Bounds())) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 FormWindow::FormWindow(TForm& form, Role role, HWND owner) : ControlView(form), form_(form), role_(role) {
   const SIZE extent = ControlsExtent();
   const DWORD style =
       (role == Role::Main ? WS_OVERLAPPEDWINDOW : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME) | WS_CLIPCHILDREN;
-  const DWORD extendedStyle = role == Role::Main ? WS_EX_APPWINDOW : WS_EX_DLGMODALFRAME;
+  const DWORD extendedStyle = (role == Role::Main ? WS_EX_APPWINDOW : WS_EX_DLGMODALFRAME) | WS_EX_CONTROLPARENT;
   // The design size is the client area; the frame is the window system's.
   RECT frame{0, 0, extent.cx, extent.cy};
   ::AdjustWindowRectEx(&frame, style, FALSE, extendedStyle);
@@ -78,9 +91,12 @@ void FormWindow::CreateViews(TControl& control, HWND parent) {
   std::unique_ptr<ControlView> view = CreateView(control, parent);
   if (!view) return;
   HWND window = view->Handle();
-  // Children are created in the form's order and each is put on top, so a later sibling lies
-  // over an earlier one.
-  ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // The order of siblings is the keyboard's order (Tab goes down it) and the order of painting
+  // (one higher up lies over one below). Children are created in the form's order and put last, so
+  // Tab follows the form; one that overlaps an earlier sibling goes first instead, so that it lies
+  // over it, as a later sibling lies over an earlier one in the form.
+  ::SetWindowPos(window, OverlapsEarlierSibling(control) ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   views_.push_back(std::move(view));
   for (TControl* child : control.Children()) CreateViews(*child, window);
 }
@@ -133,7 +149,7 @@ void FormWindow::ActivateForm() {
   form_.Activate();
 }
 
-bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (message) {
     case WM_TIMER:
@@ -147,6 +163,13 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     case kActivateFallbackMessage:
       if (activations_ == 0) ActivateForm();
       return true;
+    case WM_COMMAND:
+      // Enter and Escape, as the keyboard navigation (IsDialogMessage) reports them.
+      if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        ::PostMessageW(Handle(), LOWORD(wParam) == IDOK ? kDefaultButtonMessage : kCancelMessage, 0, 0);
+        return true;
+      }
+      return false;
     case kDefaultButtonMessage:
       // Only a dialog has a default button: its standard OK button, while it can be pressed.
       if (role_ == Role::Modal) {
@@ -174,6 +197,14 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
       return true;
     default: return false;
   }
+}
+
+bool FormWindow::NavigateByKeyboard(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
+  HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+  // Only in the forms' windows: the help window and the system's boxes have their own ways.
+  if (!dynamic_cast<FormWindow*>(ControlView::Of(root))) return false;
+  return ::IsDialogMessageW(root, &message) != FALSE;
 }
 
 }  // namespace vxf::win32

@@ -31,6 +31,11 @@ class FormWindow : public ControlView {
   // The area every control needs: the form's design client size, or further where controls reach.
   SIZE ControlsExtent() const;
 
+  // The keyboard of a dialog for every form's window: Tab and Shift+Tab between the controls,
+  // Alt and a caption's underlined letter, Space on a button, Enter for the default button and
+  // Escape to cancel. True when it took the message; for the loop's window message filter.
+  static bool NavigateByKeyboard(MSG& message);
+
   void Refresh() override;
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 

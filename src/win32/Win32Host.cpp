@@ -22,9 +22,11 @@ void CALLBACK ServeDuringBox(HWND, UINT, UINT_PTR, DWORD) {
 
 }  // namespace
 
-Win32Host::Win32Host(Win32Loop& loop) : loop_(loop) {}
+Win32Host::Win32Host(Win32Loop& loop) : loop_(loop) {
+  loop_.SetWindowMessageFilter([](MSG& message) { return FormWindow::NavigateByKeyboard(message); });
+}
 
-Win32Host::~Win32Host() = default;
+Win32Host::~Win32Host() { loop_.SetWindowMessageFilter({}); }
 
 void Win32Host::ProcessMessages() { loop_.ProcessMessages(); }
 

@@ -56,9 +56,10 @@ int Win32Loop::DispatchWindowMessages() {
       ::PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
+    ++count;
+    if (filter_ && filter_(message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
-    ++count;
   }
   return count;
 }

@@ -251,6 +251,25 @@ TEST_F(BindingTest, AMessageBoxShowsTheTextAndPostedMessagesRunWhileItIsUp) {
   EXPECT_EQ(shown, L"Capture.txt could not be written: \u00FCber");
 }
 
+TEST_F(BindingTest, TheKeyboardGoesFromControlToControlInTheFormsOrderAndPressesButtons) {
+  window->Show();
+  ::SetFocus(Window("Edit"));
+  ASSERT_EQ(::GetFocus(), Window("Edit"));
+  // Keys go through the loop, as the operator's do.
+  ::PostMessageW(Window("Edit"), WM_KEYDOWN, VK_TAB, 0);
+  loop.ProcessMessages();
+  // The combo box's own edit box takes the focus.
+  EXPECT_TRUE(::IsChild(Window("Combo"), ::GetFocus())) << ::GetFocus();
+
+  int clicks = 0;
+  form.Button.OnClick = [&] { ++clicks; };
+  ::SetFocus(Window("Button"));
+  ::PostMessageW(Window("Button"), WM_KEYDOWN, VK_SPACE, 0);
+  ::PostMessageW(Window("Button"), WM_KEYUP, VK_SPACE, 0xC0000000);
+  loop.ProcessMessages();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(BindingTest, NoWindowOutlivesItsView) {
   HWND main = window->Handle();
   HWND label = Window("Label");
