@@ -268,6 +268,12 @@ TEST_F(BindingTest, TheKeyboardGoesFromControlToControlInTheFormsOrderAndPresses
   ::PostMessageW(Window("Button"), WM_KEYUP, VK_SPACE, 0xC0000000);
   loop.ProcessMessages();
   EXPECT_EQ(clicks, 1);
+  // Alt and the underlined letter of "&Go", typed while the edit box has the focus.
+  ::SetFocus(Window("Edit"));
+  ::PostMessageW(Window("Edit"), WM_SYSCHAR, 'g', 1 << 29);
+  loop.ProcessMessages();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(form.Edit.Text(), "");  // and the letter is not typed
 }
 
 TEST_F(BindingTest, NoWindowOutlivesItsView) {
