@@ -76,7 +76,12 @@ FormWindow::FormWindow(TForm& form, Role role, HWND owner) : ControlView(form), 
   Attach(window);
   if (HICON big = EmblemIcon(32)) ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   if (HICON small = EmblemIcon(16)) ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  for (TControl* child : form.Children()) CreateViews(*child, window);
+  // The controls lie in an area of their own the size they need, which scrolls within the window
+  // when the window is smaller, so that their places stay the form's.
+  area_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, PanelClass(), L"",
+                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, extent.cx, extent.cy,
+                            window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  for (TControl* child : form.Children()) CreateViews(*child, area_);
 }
 
 FormWindow::~FormWindow() {
@@ -190,6 +195,15 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
         ::DestroyWindow(Handle());
       }
       return true;
+    case WM_SIZE: UpdateScrolling(); return false;
+    case WM_HSCROLL:
+    case WM_VSCROLL: Scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam)); return true;
+    case WM_MOUSEWHEEL: {
+      const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+      for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
+        Scroll(SB_VERT, notches < 0 ? SB_LINEDOWN : SB_LINEUP);
+      return true;
+    }
     case WM_DESTROY:
       closed_ = true;
       if (timerRunning_) ::KillTimer(Handle(), kFormTimer);
@@ -197,6 +211,52 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       return true;
     default: return false;
   }
+}
+
+void FormWindow::UpdateScrolling() {
+  if (!area_) return;
+  RECT client;
+  ::GetClientRect(Handle(), &client);
+  const SIZE extent = ControlsExtent();
+  // Showing or hiding one scroll bar changes the room for the other: twice settles both.
+  for (int pass = 0; pass < 2; ++pass) {
+    ::GetClientRect(Handle(), &client);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      const int room = bar == SB_HORZ ? client.right : client.bottom;
+      const int needed = bar == SB_HORZ ? extent.cx : extent.cy;
+      LONG& position = bar == SB_HORZ ? scroll_.x : scroll_.y;
+      position = std::clamp<LONG>(position, 0, std::max(0, needed - room));
+      SCROLLINFO info{sizeof info,
+                      SIF_RANGE | SIF_PAGE | SIF_POS,
+                      0,
+                      needed - 1,
+                      static_cast<UINT>(std::max(0, room)),
+                      static_cast<int>(position),
+                      0};
+      ::SetScrollInfo(Handle(), bar, &info, TRUE);
+    }
+  }
+  ::SetWindowPos(area_, nullptr, -scroll_.x, -scroll_.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::Scroll(int bar, int request) {
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(Handle(), bar, &info);
+  constexpr int kLine = 20;
+  int position = info.nPos;
+  switch (request) {
+    case SB_LINEUP: position -= kLine; break;
+    case SB_LINEDOWN: position += kLine; break;
+    case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
+    case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = info.nTrackPos; break;
+    case SB_TOP: position = 0; break;
+    case SB_BOTTOM: position = info.nMax; break;
+    default: return;
+  }
+  (bar == SB_HORZ ? scroll_.x : scroll_.y) = position;
+  UpdateScrolling();
 }
 
 bool FormWindow::NavigateByKeyboard(MSG& message) {

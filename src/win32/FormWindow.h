@@ -43,9 +43,14 @@ class FormWindow : public ControlView {
   void CreateViews(TControl& control, HWND parent);
   void RefreshTimer();
   void ActivateForm();
+  // Scroll bars for the part of the controls the window's client area cannot show.
+  void UpdateScrolling();
+  void Scroll(int bar, int request);
 
   TForm& form_;
   Role role_;
+  HWND area_ = nullptr;  // the controls' area, scrolled within the window
+  POINT scroll_{0, 0};
   std::vector<std::unique_ptr<ControlView>> views_;
   TTimer* timer_ = nullptr;
   bool timerRunning_ = false;

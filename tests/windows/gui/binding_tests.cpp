@@ -276,6 +276,35 @@ TEST_F(BindingTest, TheKeyboardGoesFromControlToControlInTheFormsOrderAndPresses
   EXPECT_EQ(form.Edit.Text(), "");  // and the letter is not typed
 }
 
+TEST_F(BindingTest, AWindowSmallerThanTheFormScrollsItsControlsWhichKeepTheirPlaces) {
+  window->Show();
+  RECT frame{0, 0, 200, 120};  // a client area smaller than the form's 320 x 240
+  ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  ::SetWindowPos(window->Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(::GetScrollInfo(window->Handle(), SB_VERT, &info));
+  EXPECT_EQ(info.nMax, 239);
+  RECT client;
+  ::GetClientRect(window->Handle(), &client);
+  EXPECT_EQ(static_cast<int>(info.nPage), client.bottom);
+
+  auto topOnScreen = [&](HWND control) {
+    RECT rect;
+    ::GetWindowRect(control, &rect);
+    return rect.top;
+  };
+  const LONG before = topOnScreen(Window("Label"));
+  ::SendMessageW(window->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  const LONG scrolled = 240 - client.bottom;
+  EXPECT_EQ(topOnScreen(Window("Label")), before - scrolled);
+  // A change of the control does not put its window back where an unscrolled form has it.
+  form.Label.SetCaption("moved on");
+  EXPECT_EQ(topOnScreen(Window("Label")), before - scrolled);
+  ::SendMessageW(window->Handle(), WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(topOnScreen(Window("Label")), before);
+}
+
 TEST_F(BindingTest, NoWindowOutlivesItsView) {
   HWND main = window->Handle();
   HWND label = Window("Label");
