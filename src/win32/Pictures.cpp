@@ -356,12 +356,11 @@ SIZE LogoSize() { return {art::kLogoWidth, art::kLogoHeight}; }
 
 void DrawLogo(HDC dc, int left, int top) {
   const int width = art::kLogoWidth, height = art::kLogoHeight;
-  Blend(dc, left, top,
-        RenderWithAlpha(width, height,
-                        [&](Canvas& canvas) {
-                          DrawEmblem(canvas, art::kLogoEmblemLeft, art::kLogoEmblemTop, art::kLogoEmblemSide);
-                        }),
-        width, height);
+  // The emblem does not depend on what lies beneath it: drawn once, laid over at every painting.
+  static const std::vector<std::uint32_t> emblem = RenderWithAlpha(width, height, [](Canvas& canvas) {
+    DrawEmblem(canvas, art::kLogoEmblemLeft, art::kLogoEmblemTop, art::kLogoEmblemSide);
+  });
+  Blend(dc, left, top, emblem, width, height);
   // The letters are drawn at their own size, where the system smooths them itself.
   HFONT name = BoldArial(NameSize(dc));
   DrawLogoLine(dc, left, top, art::kLogoName, name, art::kLogoNameLetterSpacing, art::kLogoNameColour,
