@@ -29,7 +29,9 @@ void ButtonView::Refresh() {
 }
 
 void ButtonView::Command(int code) {
-  if (code == BN_CLICKED) button_.Click();
+  // A button drawn here reports the second click of a quick pair as a double click; it is a click
+  // all the same, as a plain button's second click is.
+  if (code == BN_CLICKED || code == BN_DOUBLECLICKED) button_.Click();
 }
 
 void ButtonView::DrawItem(const DRAWITEMSTRUCT& item) {

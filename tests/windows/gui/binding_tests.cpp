@@ -120,6 +120,9 @@ TEST_F(BindingTest, AClickRunsTheButtonsHandler) {
   // The window system's own click message goes the same way.
   ::SendMessageW(Window("Button"), BM_CLICK, 0, 0);
   EXPECT_EQ(clicks, 2);
+  // The second click of a quick pair comes as a double click: a click too.
+  Notify(Window("Button"), BN_DOUBLECLICKED);
+  EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(BindingTest, TypingReachesTheModelButTheLogicsOwnWritesDoNotComeBack) {
