@@ -54,11 +54,12 @@ void Win32Host::ShowHelp(int context) {
 
 int Win32Host::ShowModal(TForm& form) {
   form.ModalResult = 0;
-  FormWindow window(form, FormWindow::Role::Modal, mainWindow_);
+  // A form shown from a modal form belongs to that one.
+  HWND owner = modal_ ? modal_->Handle() : mainWindow_;
+  FormWindow window(form, FormWindow::Role::Modal, owner);
   if (!window.Handle()) return form.ModalResult = 2;  // no window could be made: nothing to wait for
   FormWindow* outer = modal_;
   modal_ = &window;
-  HWND owner = mainWindow_;
   const bool ownerWasEnabled = owner && ::IsWindowEnabled(owner);
   if (ownerWasEnabled) ::EnableWindow(owner, FALSE);
   window.Show();

@@ -202,6 +202,32 @@ TEST_F(BindingTest, AModalFormReturnsTheResultItsHandlerGaveAndFreesItsOwner) {
   EXPECT_EQ(host.ShowModal(dialog), 2);
 }
 
+TEST_F(BindingTest, AFormShownFromAModalFormBelongsToItAndLeavesItUsableAfterwards) {
+  host.SetMainWindow(window->Handle());
+  SampleForm outer(host), inner(host);
+  outer.Ok.OnClick = [&] { outer.ModalResult = 1; };
+  inner.Ok.OnClick = [&] { inner.ModalResult = 1; };
+  HWND outerWindow = nullptr;
+  bool outerDisabled = false, outerEnabledAfter = false;
+  int innerResult = 0;
+  host.Post([&] {
+    outerWindow = host.ModalWindow()->Handle();
+    host.Post([&] {
+      outerDisabled = !::IsWindowEnabled(outerWindow);
+      EXPECT_EQ(::GetWindow(host.ModalWindow()->Handle(), GW_OWNER), outerWindow);
+      ::SendMessageW(host.ModalWindow()->ViewOf("Ok")->Handle(), BM_CLICK, 0, 0);
+    });
+    innerResult = host.ShowModal(inner);
+    outerEnabledAfter = ::IsWindowEnabled(outerWindow) != FALSE;
+    ::SendMessageW(host.ModalWindow()->ViewOf("Ok")->Handle(), BM_CLICK, 0, 0);
+  });
+  EXPECT_EQ(host.ShowModal(outer), 1);
+  EXPECT_EQ(innerResult, 1);
+  EXPECT_TRUE(outerDisabled);
+  EXPECT_TRUE(outerEnabledAfter);
+  EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
+}
+
 TEST_F(BindingTest, EnterInADialogsBoxPressesItsOkAndEscapeCancels) {
   host.SetMainWindow(window->Handle());
   SampleForm dialog(host);
