@@ -1,5 +1,5 @@
-// The help pages as plain text for the help window on Windows: the pages' simple HTML
-// (paragraphs, lists, bold, italic, preformatted text) laid out as lines.
+// The help pages for the help window on Windows: the pages' simple HTML (paragraphs, lists, bold,
+// italic, preformatted text) as rich text for the system's rich edit box, or as plain lines.
 #pragma once
 
 #include <string>
@@ -14,5 +14,10 @@ namespace vxf::win32 {
 std::string PlainTextOfHtml(std::string_view html);
 // The page's title, an empty line and its text.
 std::string HelpPageText(const HelpPage& page);
+
+// The same as rich text (RTF): bold and italic kept, the title large and bold, list items led by
+// a bullet, preformatted text in Courier New; characters outside ASCII as RTF's \\u escapes.
+std::string RtfOfHtml(std::string_view html);
+std::string HelpPageRtf(const HelpPage& page);
 
 }  // namespace vxf::win32

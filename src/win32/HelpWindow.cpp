@@ -1,5 +1,7 @@
 #include "win32/HelpWindow.h"
 
+#include <richedit.h>
+
 #include "app/Branding.h"
 #include "app/HelpTopics.h"
 #include "win32/Appearance.h"
@@ -29,10 +31,21 @@ const wchar_t* HelpClass(WNDPROC procedure) {
   return name;
 }
 
-std::string ContentsText() {
-  std::string text = "Contents\r\n\r\n";
-  for (const HelpPage& page : AllHelpPages()) text += "  \xE2\x80\xA2 " + std::string(page.Title) + "\r\n";
-  return text;
+// The contents page: every page's title in a list.
+const HelpPage& ContentsPage() {
+  static const std::string body = [] {
+    std::string list = "<ul>";
+    for (const HelpPage& page : AllHelpPages()) list += "<li>" + std::string(page.Title) + "</li>";
+    return list + "</ul>";
+  }();
+  static const HelpPage page{kContentsEntry, "Contents", body};
+  return page;
+}
+
+// The rich edit box of the system's library; loaded once, kept for the program's life.
+const wchar_t* RichEditClass() {
+  static const bool loaded = ::LoadLibraryW(L"Msftedit.dll") != nullptr;
+  return loaded ? L"RICHEDIT50W" : L"EDIT";
 }
 
 }  // namespace
@@ -45,7 +58,7 @@ HelpWindow::HelpWindow(HWND owner) {
   contents_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"",
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0, 0,
                                 window_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-  page_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+  page_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, RichEditClass(), L"",
                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0, 0,
                             0, window_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   TFont font;
@@ -77,7 +90,14 @@ void HelpWindow::ShowContext(int context) {
 void HelpWindow::Show(int context) {
   const HelpPage* page = FindHelpPage(context);
   context_ = page ? page->Context : kContentsEntry;
-  ::SetWindowTextW(page_, ToWide(page ? HelpPageText(*page) : ContentsText()).c_str());
+  const HelpPage& shown = page ? *page : ContentsPage();
+  if (std::wstring(RichEditClass()) == L"EDIT") {
+    ::SetWindowTextW(page_, ToWide(HelpPageText(shown)).c_str());
+  } else {
+    const std::string rtf = HelpPageRtf(shown);
+    SETTEXTEX how{ST_DEFAULT, CP_ACP};
+    ::SendMessageW(page_, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&how), reinterpret_cast<LPARAM>(rtf.c_str()));
+  }
   const int rows = static_cast<int>(::SendMessageW(contents_, LB_GETCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row)
     if (static_cast<int>(::SendMessageW(contents_, LB_GETITEMDATA, row, 0)) == context_)

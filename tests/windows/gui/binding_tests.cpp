@@ -7,11 +7,14 @@
 
 #include <memory>
 
+#include "app/HelpTopics.h"
 #include "forms/Form.h"
 #include "platform/win32/Win32Loop.h"
 #include "win32/Appearance.h"
 #include "win32/FormWindow.h"
+#include "win32/HelpWindow.h"
 #include "win32/Views.h"
+#include "win32/WideText.h"
 #include "win32/Win32Host.h"
 
 namespace vxf::win32 {
@@ -332,6 +335,22 @@ TEST_F(BindingTest, AWindowSmallerThanTheFormScrollsItsControlsWhichKeepTheirPla
   EXPECT_EQ(topOnScreen(Window("Label")), before - scrolled);
   ::SendMessageW(window->Handle(), WM_VSCROLL, SB_TOP, 0);
   EXPECT_EQ(topOnScreen(Window("Label")), before);
+}
+
+TEST_F(BindingTest, HelpOpensAtTheContextAskedForOrAtTheContents) {
+  host.SetMainWindow(window->Handle());
+  ASSERT_FALSE(AllHelpPages().empty());
+  for (const HelpPage& page : AllHelpPages()) {
+    host.ShowHelp(page.Context);
+    ASSERT_NE(host.Help(), nullptr);
+    EXPECT_EQ(host.Help()->CurrentContext(), page.Context);
+    EXPECT_EQ(host.Help()->PageText().rfind(ToWide(page.Title), 0), 0u) << page.Title;
+  }
+  host.ShowHelp(999);  // no such page: the contents, listing every page
+  EXPECT_EQ(host.Help()->CurrentContext(), 0);
+  const std::wstring contents = host.Help()->PageText();
+  EXPECT_EQ(contents.rfind(L"Contents", 0), 0u);
+  for (const HelpPage& page : AllHelpPages()) EXPECT_NE(contents.find(ToWide(page.Title)), std::wstring::npos);
 }
 
 TEST_F(BindingTest, NoWindowOutlivesItsView) {

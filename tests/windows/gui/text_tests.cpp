@@ -49,6 +49,21 @@ TEST(HelpText, LaysOutParagraphsListsAndEntities) {
   for (const Case& c : cases) EXPECT_EQ(PlainTextOfHtml(c.html), c.text) << c.html;
 }
 
+TEST(HelpText, TurnsTheMarkupIntoRichTextWithItsSpecialsEscaped) {
+  struct Case {
+    std::string_view html;
+    std::string rtf;
+  };
+  const Case cases[] = {
+      {"<p>Click <b>Proceed</b>,\n<i>then</i> wait.</p>", "\\pard Click {\\b Proceed}, {\\i then} wait.\\par\\par\n"},
+      {"<ul>\n<li>One</li>\n</ul>", "\\pard\\li360\\fi-240 \\bullet  One\\par\n\\pard\\par\n"},
+      {"a{b}\\c &amp; d", "a\\{b\\}\\\\c & d"},
+      {"5\xC2\xB0 \xE2\x82\xAC \xF0\x9F\x94\x8C", "5\\u176? \\u8364? \\u-10179?\\u-8948?"},
+      {"<pre>COM3=a\n  b</pre>", "\\pard{\\f1 COM3=a\\line\n  b}\\par\\par\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RtfOfHtml(c.html), c.rtf) << c.html;
+}
+
 TEST(HelpText, EveryPageBeginsWithItsTitleAndKeepsNoMarkup) {
   ASSERT_FALSE(AllHelpPages().empty());
   for (const HelpPage& page : AllHelpPages()) {
@@ -56,6 +71,19 @@ TEST(HelpText, EveryPageBeginsWithItsTitleAndKeepsNoMarkup) {
     EXPECT_EQ(text.rfind(std::string(page.Title) + "\r\n\r\n", 0), 0u) << page.Title;
     EXPECT_EQ(text.find('<'), std::string::npos) << page.Title;
     EXPECT_GT(text.size(), page.Title.size() + 40) << page.Title;
+    // Its rich text opens and closes every group it opens.
+    const std::string rtf = HelpPageRtf(page);
+    int depth = 0;
+    for (std::size_t i = 0; i < rtf.size(); ++i) {
+      if (rtf[i] == '\\') {
+        ++i;  // an escaped character or a control word's first letter
+      } else if (rtf[i] == '{') {
+        ++depth;
+      } else if (rtf[i] == '}') {
+        EXPECT_GT(depth--, 0) << page.Title;
+      }
+    }
+    EXPECT_EQ(depth, 0) << page.Title;
   }
 }
 
