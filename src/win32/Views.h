@@ -8,11 +8,13 @@
 
 namespace vxf::win32 {
 
-// A static text: alignment, colour and font size of its label; never read as an access key.
+// A static text drawn here: alignment, colour, font size and line breaking of its label; an "&"
+// in it is never read as an access key.
 class LabelView : public ControlView {
  public:
   LabelView(TLabel& label, HWND parent);
   void Refresh() override;
+  void DrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:
   TLabel& label_;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/HelpTopics.h"
 #include "forms/Form.h"
@@ -32,7 +34,9 @@ class SampleForm : public TForm {
         Combo("Combo", &Box, {140, 70, 80, 21}, {"38400", "57600"}),
         List("List", &Box, {8, 100, 120, 60}),
         Memo("Memo", &Box, {140, 100, 160, 60}),
-        Gauge("Gauge", &Box, {8, 170, 200, 20}) {}
+        Gauge("Gauge", &Box, {8, 170, 200, 20}),
+        OneLine("OneLine", &Box, {220, 170, 60, 40}, "Sending block 412 of 1030", TAlignment::taCenter),
+        Wrapping("Wrapping", &Box, {220, 170, 60, 40}, "Sending block 412 of 1030", TAlignment::taCenter, true) {}
 
   TGroupBox Box;
   TLabel Label;
@@ -43,6 +47,8 @@ class SampleForm : public TForm {
   TListBox List;
   TMemo Memo;
   TGauge Gauge;
+  TLabel OneLine;
+  TLabel Wrapping;
 };
 
 class BindingTest : public ::testing::Test {
@@ -174,6 +180,48 @@ TEST_F(BindingTest, AClickOnTheLineAlreadySelectedIsASelectionAgain) {
   ::SendMessageW(list, WM_LBUTTONUP, 0, point);
   EXPECT_EQ(selections, 1);
   EXPECT_EQ(form.List.ItemIndex(), 1);
+}
+
+// The rows of a label's drawing that hold any ink, drawn as the window system asks the label to.
+std::vector<int> InkedRows(ControlView& label, int width, int height) {
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  DRAWITEMSTRUCT item{};
+  item.CtlType = ODT_STATIC;
+  item.hwndItem = label.Handle();
+  item.hDC = dc;
+  item.rcItem = {0, 0, width, height};
+  label.DrawItem(item);
+  ::GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const std::uint32_t face = pixels[0];
+  std::vector<int> rows;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (pixels[y * width + x] != face) {
+        rows.push_back(y);
+        break;
+      }
+    }
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return rows;
+}
+
+TEST_F(BindingTest, ALabelBreaksItsLinesOnlyWhenItSaysSo) {
+  // The text is far wider than the 60-pixel labels.
+  const std::vector<int> oneLine = InkedRows(*window->ViewOf("OneLine"), 60, 40);
+  const std::vector<int> wrapping = InkedRows(*window->ViewOf("Wrapping"), 60, 40);
+  ASSERT_FALSE(oneLine.empty());
+  ASSERT_FALSE(wrapping.empty());
+  EXPECT_LT(oneLine.back(), 16);   // one line of 13-pixel text
+  EXPECT_GT(wrapping.back(), 20);  // two lines or more
 }
 
 TEST_F(BindingTest, TheGaugeShowsWholePercentDone) {
