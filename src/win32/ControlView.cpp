@@ -10,6 +10,16 @@ namespace {
 
 constexpr const wchar_t* kViewProperty = L"vxf.view";
 
+// The view of a window, or of the combo box whose part the window is.
+ControlView* ViewOrOwnerOf(HWND window) {
+  if (ControlView* view = ControlView::Of(window)) return view;
+  wchar_t name[16] = {};
+  HWND parent = ::GetParent(window);
+  if (parent && ::GetClassNameW(parent, name, 16) && ::lstrcmpiW(name, L"ComboBox") == 0)
+    return ControlView::Of(parent);
+  return nullptr;
+}
+
 LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -32,7 +42,8 @@ LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
     case WM_CTLCOLORBTN:
-      if (ControlView* child = ControlView::Of(reinterpret_cast<HWND>(lParam)))
+      // A combo box passes on the question of its own edit box, which is not a view's window.
+      if (ControlView* child = ViewOrOwnerOf(reinterpret_cast<HWND>(lParam)))
         return reinterpret_cast<LRESULT>(child->Colors(reinterpret_cast<HDC>(wParam)));
       break;
     case WM_NCDESTROY: ::RemovePropW(window, kViewProperty); break;

@@ -98,6 +98,27 @@ TEST_F(BindingTest, ModelChangesReachTheWindows) {
   EXPECT_EQ(WindowText(Window("Memo")), L"Opening Com Port 1...\r\nPort is open\r\nSending block 1 of 3");
 }
 
+TEST_F(BindingTest, TextColoursFollowTheControlsFontInsideAComboBoxToo) {
+  form.Combo.SetFontColor(clRed);
+  form.Edit.SetFontColor(clBlue);
+  COMBOBOXINFO parts{};
+  parts.cbSize = sizeof parts;
+  ASSERT_TRUE(::GetComboBoxInfo(Window("Combo"), &parts));
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  struct Case {
+    HWND asking;
+    COLORREF colour;
+  };
+  for (const Case& c : {Case{parts.hwndItem, RGB(255, 0, 0)}, Case{Window("Edit"), RGB(0, 0, 255)}}) {
+    ::SetTextColor(dc, RGB(1, 2, 3));
+    // The edit box asks its parent, which for the combo box's own edit box is the combo box.
+    ::SendMessageW(::GetParent(c.asking), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                   reinterpret_cast<LPARAM>(c.asking));
+    EXPECT_EQ(::GetTextColor(dc), c.colour);
+  }
+  ::DeleteDC(dc);
+}
+
 TEST_F(BindingTest, PlacementVisibilityAndEnabledFollowTheControl) {
   HWND label = Window("Label");
   form.Label.SetBounds({30, 60, 150, 18});
