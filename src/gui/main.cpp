@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Uflash.h"
+#include "app/WindowUsage.h"
 #include "app/chooser/Chfile1.h"
 #include "generated/Version.h"
 #include "gui/FormWindow.h"
@@ -17,27 +18,11 @@
 #include "platform/Paths.h"
 #include "platform/PosixCommDriver.h"
 
-namespace {
-
-constexpr const char* kUsage = R"(Usage: vxfflash [--help | --version]
-Opens the window of the firmware upload utility, which writes new firmware into the flash
-memory of a Velmora unit through a serial port. Pick the COM port and the baud rate on the
-opening panel, then run a Software Upload of a block file (.vxf), a binary image (.bin) or an
-Intel HEX file (.h86, .mcs), or, only when Velmora asks for it, a Factory Bootstrap Upload.
-The window's Help button explains each panel. vxfflash-cli runs the same jobs without a window.
-
-Options:
-  --help              this text
-  --version           the program's name and version
-)";
-
-}  // namespace
-
 int main(int argc, char** argv) {
   // Answered before the toolkit starts, so that they work without a display.
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::cout << kUsage;
+      std::cout << vxf::kWindowUsage;
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0) {

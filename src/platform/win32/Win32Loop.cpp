@@ -56,9 +56,10 @@ int Win32Loop::DispatchWindowMessages() {
       ::PostQuitMessage(static_cast<int>(message.wParam));
       break;
     }
+    ++count;
+    if (filter_ && filter_(message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
-    ++count;
   }
   return count;
 }
@@ -75,6 +76,12 @@ int Win32Loop::DispatchSignalled() {
     ++count;
   }
   return count;
+}
+
+int Win32Loop::ProcessQueuedAndSignalled() {
+  int count = RunQueued();
+  count += DispatchSignalled();
+  return count + RunQueued();
 }
 
 int Win32Loop::WaitAndProcess(int timeoutMs) {

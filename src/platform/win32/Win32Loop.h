@@ -12,6 +12,9 @@
 #include <memory>
 #include <mutex>
 
+// A window message, as <windows.h> declares it (MSG); this header keeps clear of <windows.h>.
+struct tagMSG;
+
 namespace vxf {
 
 class Win32Loop {
@@ -36,9 +39,16 @@ class Win32Loop {
   // Handles what is pending without waiting: the queued messages, the window messages, one pass
   // over the handles signalled now, then the messages those queued. Returns how many ran.
   int ProcessMessages() { return WaitAndProcess(0); }
+  // Handles what is pending except the window messages: for the modal loop of a system box (a
+  // message box), which dispatches those itself and must keep them for its own keys.
+  int ProcessQueuedAndSignalled();
   // The same, but when no message is queued it first waits up to timeoutMs (negative: without
   // limit) for a posted message, a window message or a watched handle.
   int WaitAndProcess(int timeoutMs);
+
+  // Sees each window message before it is dispatched; returning true keeps it from being
+  // dispatched (the window's keyboard navigation takes the keys it handles this way).
+  void SetWindowMessageFilter(std::function<bool(tagMSG&)> filter) { filter_ = std::move(filter); }
 
   int WatchedCount() const { return static_cast<int>(watches_.size()); }
 
@@ -51,6 +61,7 @@ class Win32Loop {
   std::deque<std::function<void()>> queued_;
   void* wake_ = nullptr;  // an event set by Post
   std::map<void*, std::shared_ptr<std::function<void()>>> watches_;
+  std::function<bool(tagMSG&)> filter_;
 };
 
 }  // namespace vxf

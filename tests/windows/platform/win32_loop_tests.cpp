@@ -33,6 +33,23 @@ TEST(Win32LoopTest, AMessagePostedFromAnotherThreadEndsTheWait) {
   EXPECT_TRUE(ran);
 }
 
+TEST(Win32LoopTest, ServingBesideASystemBoxLeavesTheWindowMessagesToTheBox) {
+  Win32Loop loop;
+  HANDLE event = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  int served = 0;
+  bool ran = false;
+  loop.WatchHandle(event, [&] { ++served; });
+  loop.Post([&] { ran = true; });
+  ::PostThreadMessageW(::GetCurrentThreadId(), WM_APP + 7, 0, 0);
+  EXPECT_EQ(loop.ProcessQueuedAndSignalled(), 2);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(served, 1);
+  MSG message;
+  EXPECT_TRUE(::PeekMessageW(&message, nullptr, WM_APP + 7, WM_APP + 7, PM_REMOVE));
+  loop.UnwatchHandle(event);
+  ::CloseHandle(event);
+}
+
 TEST(Win32LoopTest, AWatchedHandleIsServedWhileSignalledAndNotOnceUnwatched) {
   Win32Loop loop;
   HANDLE event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -1,0 +1,79 @@
+#include "win32/Appearance.h"
+
+#include <map>
+#include <tuple>
+
+#include "forms/Form.h"
+#include "win32/WideText.h"
+
+namespace vxf::win32 {
+
+COLORREF ToColorRef(TColor color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
+
+HFONT FontOf(const TFont& font) {
+  static std::map<std::tuple<std::string, int, unsigned>, HFONT> fonts;
+  const int height = font.Height > 0 ? font.Height : 13;
+  auto key = std::make_tuple(font.Name, height, font.Style);
+  auto found = fonts.find(key);
+  if (found != fonts.end()) return found->second;
+  // A negative height asks for the character height in pixels, as the model's pixel sizes mean.
+  HFONT created = ::CreateFontW(-height, 0, 0, 0, (font.Style & fsBold) ? FW_BOLD : FW_NORMAL,
+                                (font.Style & fsItalic) ? TRUE : FALSE, (font.Style & fsUnderline) ? TRUE : FALSE,
+                                FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                DEFAULT_PITCH | FF_SWISS, ToWide(font.Name).c_str());
+  fonts.emplace(key, created);
+  return created;
+}
+
+HBRUSH BrushOf(TColor color) {
+  static std::map<TColor, HBRUSH> brushes;
+  auto found = brushes.find(color);
+  if (found != brushes.end()) return found->second;
+  HBRUSH created = ::CreateSolidBrush(ToColorRef(color));
+  brushes.emplace(color, created);
+  return created;
+}
+
+HBRUSH FaceBrush() { return ::GetSysColorBrush(COLOR_BTNFACE); }
+
+std::wstring WindowText(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = ::GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+  return text;
+}
+
+void SetWindowTextIfChanged(HWND window, const std::wstring& text) {
+  if (WindowText(window) != text) ::SetWindowTextW(window, text.c_str());
+}
+
+void ApplyFont(HWND window, const TFont& font) {
+  HFONT wanted = FontOf(font);
+  if (reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)) != wanted)
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(wanted), TRUE);
+}
+
+void ApplyPlacement(HWND window, const TControl& control, int extraHeight) {
+  const TBounds& bounds = control.Bounds();
+  RECT now{};
+  ::GetWindowRect(window, &now);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window), reinterpret_cast<POINT*>(&now), 2);
+  if (now.left != bounds.Left || now.top != bounds.Top || now.right - now.left != bounds.Width ||
+      now.bottom - now.top != bounds.Height + extraHeight)
+    ::SetWindowPos(window, nullptr, bounds.Left, bounds.Top, bounds.Width, bounds.Height + extraHeight,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  if ((::IsWindowEnabled(window) != FALSE) != control.Enabled()) ::EnableWindow(window, control.Enabled());
+  const bool shown = (::GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+  if (shown != control.Visible()) ::ShowWindow(window, control.Visible() ? SW_SHOWNA : SW_HIDE);
+}
+
+void RunAsHandler(TControl& control, const std::function<void()>& input) {
+  if (TForm* form = control.Form()) {
+    form->Dispatch(input);
+  } else {
+    input();
+  }
+}
+
+}  // namespace vxf::win32

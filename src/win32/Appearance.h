@@ -1,0 +1,35 @@
+// What every bound window takes from its control the same way: the font (created once per
+// distinct font and kept for the program's life), colours as the window system's, the window's
+// text, its place within the parent's client area, visibility and enabled state.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "forms/Controls.h"
+
+namespace vxf::win32 {
+
+COLORREF ToColorRef(TColor color);
+// A font of the control model; the family is asked for by name ("Arial" is the system's own).
+HFONT FontOf(const TFont& font);
+// A solid brush of a colour, kept for the program's life like the fonts.
+HBRUSH BrushOf(TColor color);
+// The face colour the panels and labels are drawn on.
+HBRUSH FaceBrush();
+
+std::wstring WindowText(HWND window);
+// Sets the text only when it differs, so a caret and a selection stay where they are.
+void SetWindowTextIfChanged(HWND window, const std::wstring& text);
+void ApplyFont(HWND window, const TFont& font);
+// Bounds within the parent's client area (extraHeight adds to the height: a combo box's list),
+// visibility and enabled state.
+void ApplyPlacement(HWND window, const TControl& control, int extraHeight = 0);
+
+// Runs the operator's input to a control through its form's dispatcher, so an operator error
+// abandons it and is shown in a message box, as every handler's is.
+void RunAsHandler(TControl& control, const std::function<void()>& input);
+
+}  // namespace vxf::win32

@@ -1,0 +1,270 @@
+#include "win32/FormWindow.h"
+
+#include <algorithm>
+
+#include "win32/Appearance.h"
+#include "win32/Pictures.h"
+#include "win32/Views.h"
+#include "win32/WideText.h"
+
+namespace vxf::win32 {
+
+namespace {
+
+constexpr UINT kActivateMessage = WM_APP + 1;
+// Sent once after showing: a window that the system never makes active still starts its form.
+constexpr UINT kActivateFallbackMessage = WM_APP + 2;
+constexpr UINT_PTR kFormTimer = 1;
+
+std::unique_ptr<ControlView> CreateView(TControl& control, HWND parent) {
+  switch (control.Kind()) {
+    case ControlKind::Label: return std::make_unique<LabelView>(static_cast<TLabel&>(control), parent);
+    case ControlKind::GroupBox: return std::make_unique<GroupBoxView>(static_cast<TGroupBox&>(control), parent);
+    case ControlKind::Button: return std::make_unique<ButtonView>(static_cast<TButton&>(control), parent);
+    case ControlKind::ComboBox: return std::make_unique<ComboBoxView>(static_cast<TComboBox&>(control), parent);
+    case ControlKind::Memo: return std::make_unique<MemoView>(static_cast<TMemo&>(control), parent);
+    case ControlKind::Gauge: return std::make_unique<GaugeView>(static_cast<TGauge&>(control), parent);
+    case ControlKind::Image: return std::make_unique<ImageView>(static_cast<TImage&>(control), parent);
+    case ControlKind::Edit: return std::make_unique<EditView>(static_cast<TEdit&>(control), parent);
+    case ControlKind::ListBox: return std::make_unique<ListBoxView>(static_cast<TListBox&>(control), parent);
+    // A form is a window of its own, never a child window.
+    case ControlKind::Form: break;
+  }
+  return nullptr;
+}
+
+bool Overlap(const TBounds& a, const TBounds& b) {
+  return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height && b.Top < a.Top + a.Height;
+}
+
+bool OverlapsEarlierSibling(const TControl& control) {
+  if (!control.Parent()) return false;
+  for (const TControl* sibling : control.Parent()->Children()) {
+    if (sibling == &control) break;
+    if (Overlap(sibling->Bounds(), control.Bounds())) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+FormWindow::FormWindow(TForm& form, Role role, HWND owner) : ControlView(form), form_(form), role_(role) {
+  const SIZE extent = ControlsExtent();
+  const DWORD style =
+      (role == Role::Main ? WS_OVERLAPPEDWINDOW : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME) | WS_CLIPCHILDREN;
+  const DWORD extendedStyle = (role == Role::Main ? WS_EX_APPWINDOW : WS_EX_DLGMODALFRAME) | WS_EX_CONTROLPARENT;
+  // The design size is the client area; the frame is the window system's.
+  RECT frame{0, 0, extent.cx, extent.cy};
+  ::AdjustWindowRectEx(&frame, style, FALSE, extendedStyle);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
+  if (role == Role::Modal) {
+    // A form that gave itself a place on the screen is shown there; one that did not is centred
+    // over its owner.
+    if (form.Bounds().Left != 0 || form.Bounds().Top != 0) {
+      left = form.Bounds().Left;
+      top = form.Bounds().Top;
+    } else {
+      RECT over{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+      if (owner) ::GetWindowRect(owner, &over);
+      left = std::max<int>(0, (over.left + over.right - width) / 2);
+      top = std::max<int>(0, (over.top + over.bottom - height) / 2);
+    }
+  }
+  HWND window = ::CreateWindowExW(extendedStyle, PanelClass(), ToWide(form.Caption()).c_str(), style, left, top, width,
+                                  height, owner, nullptr, ::GetModuleHandleW(nullptr), this);
+  Attach(window);
+  if (HICON big = EmblemIcon(32)) ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  if (HICON small = EmblemIcon(16)) ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  // The controls lie in an area of their own the size they need, which scrolls within the window
+  // when the window is smaller, so that their places stay the form's.
+  area_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, PanelClass(), L"",
+                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, extent.cx, extent.cy,
+                            window, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  for (TControl* child : form.Children()) CreateViews(*child, area_);
+}
+
+FormWindow::~FormWindow() {
+  if (timer_) timer_->SetObserver({});
+  HWND window = Handle();
+  if (!closed_ && ::IsWindow(window)) ::DestroyWindow(window);
+  // The views go before the controls they observe would, but after their windows.
+  views_.clear();
+}
+
+void FormWindow::CreateViews(TControl& control, HWND parent) {
+  std::unique_ptr<ControlView> view = CreateView(control, parent);
+  if (!view) return;
+  HWND window = view->Handle();
+  // The order of siblings is the keyboard's order (Tab goes down it) and the order of painting
+  // (one higher up lies over one below). Children are created in the form's order and put last, so
+  // Tab follows the form; one that overlaps an earlier sibling goes first instead, so that it lies
+  // over it, as a later sibling lies over an earlier one in the form.
+  ::SetWindowPos(window, OverlapsEarlierSibling(control) ? HWND_TOP : HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  views_.push_back(std::move(view));
+  for (TControl* child : control.Children()) CreateViews(*child, window);
+}
+
+ControlView* FormWindow::ViewOf(std::string_view controlName) const {
+  for (const auto& view : views_)
+    if (view->Control().Name() == controlName) return view.get();
+  return nullptr;
+}
+
+SIZE FormWindow::ControlsExtent() const {
+  LONG right = form_.Bounds().Width, bottom = form_.Bounds().Height;
+  for (const TControl* control : form_.Children()) {
+    right = std::max<LONG>(right, control->Bounds().Left + control->Bounds().Width);
+    bottom = std::max<LONG>(bottom, control->Bounds().Top + control->Bounds().Height);
+  }
+  return {right, bottom};
+}
+
+void FormWindow::Show() {
+  const bool maximised = form_.WindowState() == TWindowState::wsMaximized;
+  ::ShowWindow(Handle(), maximised ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+  ::UpdateWindow(Handle());
+  ::PostMessageW(Handle(), kActivateFallbackMessage, 0, 0);
+}
+
+void FormWindow::Refresh() {
+  SetWindowTextIfChanged(Handle(), ToWide(form_.Caption()));
+  if (!::IsWindowVisible(Handle())) return;
+  const bool maximised = ::IsZoomed(Handle()) != FALSE;
+  if (form_.WindowState() == TWindowState::wsMaximized && !maximised) ::ShowWindow(Handle(), SW_MAXIMIZE);
+  if (form_.WindowState() == TWindowState::wsNormal && maximised) ::ShowWindow(Handle(), SW_RESTORE);
+}
+
+void FormWindow::BindTimer(TTimer& timer) {
+  timer_ = &timer;
+  timer.SetObserver([this] { RefreshTimer(); });
+  RefreshTimer();
+}
+
+void FormWindow::RefreshTimer() {
+  const bool wanted = timer_->Enabled() && timer_->Interval() > 0;
+  if (wanted && !timerRunning_) ::SetTimer(Handle(), kFormTimer, static_cast<UINT>(timer_->Interval()), nullptr);
+  if (!wanted && timerRunning_) ::KillTimer(Handle(), kFormTimer);
+  timerRunning_ = wanted;
+}
+
+void FormWindow::ActivateForm() {
+  ++activations_;
+  form_.Activate();
+}
+
+bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == kFormTimer && timer_ && timer_->OnTimer) timer_->OnTimer();
+      return true;
+    case WM_ACTIVATE:
+      // Passed on after the system has finished activating, as a message of its own.
+      if (LOWORD(wParam) != WA_INACTIVE) ::PostMessageW(Handle(), kActivateMessage, 0, 0);
+      return false;
+    case kActivateMessage: ActivateForm(); return true;
+    case kActivateFallbackMessage:
+      if (activations_ == 0) ActivateForm();
+      return true;
+    case WM_COMMAND:
+      // Enter and Escape, as the keyboard navigation (IsDialogMessage) reports them.
+      if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        ::PostMessageW(Handle(), LOWORD(wParam) == IDOK ? kDefaultButtonMessage : kCancelMessage, 0, 0);
+        return true;
+      }
+      return false;
+    case kDefaultButtonMessage:
+      // Only a dialog has a default button: its standard OK button, while it can be pressed.
+      if (role_ == Role::Modal) {
+        for (TControl* control : form_.AllControls()) {
+          if (control->Kind() != ControlKind::Button) continue;
+          auto* button = static_cast<TButton*>(control);
+          if (button->ButtonKind() == TButtonKind::bkOK && button->Showing() && button->Enabled()) button->Click();
+        }
+      }
+      return true;
+    case kCancelMessage:
+      if (role_ == Role::Modal && form_.ModalResult == 0) form_.ModalResult = 2;  // cancelled
+      return true;
+    case WM_CLOSE:
+      if (role_ == Role::Modal) {
+        if (form_.ModalResult == 0) form_.ModalResult = 2;  // cancelled
+      } else {
+        ::DestroyWindow(Handle());
+      }
+      return true;
+    case WM_SIZE: UpdateScrolling(); return false;
+    case WM_HSCROLL:
+    case WM_VSCROLL: Scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam)); return true;
+    case WM_MOUSEWHEEL: {
+      const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+      for (int i = 0; i < (notches < 0 ? -notches : notches); ++i)
+        Scroll(SB_VERT, notches < 0 ? SB_LINEDOWN : SB_LINEUP);
+      return true;
+    }
+    case WM_DESTROY:
+      closed_ = true;
+      if (timerRunning_) ::KillTimer(Handle(), kFormTimer);
+      timerRunning_ = false;
+      return true;
+    default: return false;
+  }
+}
+
+void FormWindow::UpdateScrolling() {
+  if (!area_) return;
+  RECT client;
+  ::GetClientRect(Handle(), &client);
+  const SIZE extent = ControlsExtent();
+  // Showing or hiding one scroll bar changes the room for the other: twice settles both.
+  for (int pass = 0; pass < 2; ++pass) {
+    ::GetClientRect(Handle(), &client);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+      const int room = bar == SB_HORZ ? client.right : client.bottom;
+      const int needed = bar == SB_HORZ ? extent.cx : extent.cy;
+      LONG& position = bar == SB_HORZ ? scroll_.x : scroll_.y;
+      position = std::clamp<LONG>(position, 0, std::max(0, needed - room));
+      SCROLLINFO info{sizeof info,
+                      SIF_RANGE | SIF_PAGE | SIF_POS,
+                      0,
+                      needed - 1,
+                      static_cast<UINT>(std::max(0, room)),
+                      static_cast<int>(position),
+                      0};
+      ::SetScrollInfo(Handle(), bar, &info, TRUE);
+    }
+  }
+  ::SetWindowPos(area_, nullptr, -scroll_.x, -scroll_.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormWindow::Scroll(int bar, int request) {
+  SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
+  ::GetScrollInfo(Handle(), bar, &info);
+  constexpr int kLine = 20;
+  int position = info.nPos;
+  switch (request) {
+    case SB_LINEUP: position -= kLine; break;
+    case SB_LINEDOWN: position += kLine; break;
+    case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
+    case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = info.nTrackPos; break;
+    case SB_TOP: position = 0; break;
+    case SB_BOTTOM: position = info.nMax; break;
+    default: return;
+  }
+  (bar == SB_HORZ ? scroll_.x : scroll_.y) = position;
+  UpdateScrolling();
+}
+
+bool FormWindow::NavigateByKeyboard(MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST || !message.hwnd) return false;
+  HWND root = ::GetAncestor(message.hwnd, GA_ROOT);
+  // Only in the forms' windows: the help window and the system's boxes have their own ways.
+  if (!dynamic_cast<FormWindow*>(ControlView::Of(root))) return false;
+  return ::IsDialogMessageW(root, &message) != FALSE;
+}
+
+}  // namespace vxf::win32

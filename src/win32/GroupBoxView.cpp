@@ -1,0 +1,50 @@
+#include "win32/Appearance.h"
+#include "win32/Views.h"
+#include "win32/WideText.h"
+
+namespace vxf::win32 {
+
+GroupBoxView::GroupBoxView(TGroupBox& box, HWND parent) : ControlView(box), box_(box) {
+  CreatePanel(parent);
+  Refresh();
+}
+
+void GroupBoxView::Refresh() {
+  SetWindowTextIfChanged(Handle(), ToWide(box_.Caption()));
+  ApplyPlacement(Handle(), box_);
+  ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+bool GroupBoxView::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
+  if (message != WM_PAINT) return false;
+  PAINTSTRUCT paint;
+  HDC dc = ::BeginPaint(Handle(), &paint);
+  Paint(dc);
+  ::EndPaint(Handle(), &paint);
+  result = 0;
+  return true;
+}
+
+void GroupBoxView::Paint(HDC dc) {
+  RECT client;
+  ::GetClientRect(Handle(), &client);
+  const std::wstring caption = ToWide(box_.Caption());
+  HGDIOBJ oldFont = ::SelectObject(dc, FontOf(box_.Font()));
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  RECT frame = client;
+  if (!caption.empty()) frame.top += metrics.tmHeight / 2;
+  ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+  if (!caption.empty()) {
+    RECT text{8, 0, client.right - 8, metrics.tmHeight};
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_CALCRECT);
+    RECT behind{text.left - 2, text.top, text.right + 2, text.bottom};
+    ::FillRect(dc, &behind, FaceBrush());
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, box_.Enabled() ? ToColorRef(box_.Font().Color) : ::GetSysColor(COLOR_GRAYTEXT));
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE);
+  }
+  ::SelectObject(dc, oldFont);
+}
+
+}  // namespace vxf::win32
