@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   vxf::gui::QtDescriptorWatcher watcher;
   vxf::PosixCommDriver driver(watcher);
   // The chooser reads its remembered directory once, here, before the main window is shown.
-  vxf::TForm2 chooser(host, vxf::ConfigDirectory() + "VXFflash.set", vxf::HomeDirectory());
+  vxf::TForm2 chooser(host, vxf::ConfigDirectory() + "VXFflash.set", vxf::HomeDirectory(), vxf::DriveRoots());
   vxf::TForm1 form(host, driver, vxf::AppDirectory());
   form.AttachChooser(chooser);
   vxf::gui::FormWindow window(form);

@@ -62,6 +62,8 @@ bool IsInstalledProgramDirectory(const std::string& programDirectory) {
   return std::filesystem::is_directory(programDirectory + "../share/doc/" + std::string(kProgramFolder), ignored);
 }
 
+std::vector<std::string> DriveRoots() { return {"/"}; }
+
 std::string AppDirectory() {
   std::string program = ProgramPath();
   std::string programDirectory = ChooseAppDirectory(program, true, "");

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vxf {
 
@@ -21,6 +22,10 @@ std::string AppDirectory();
 // Whether programDirectory (ending with '/') is the bin/ of an installation: its prefix holds the
 // utility's documentation, share/doc/vxfflash/.
 bool IsInstalledProgramDirectory(const std::string& programDirectory);
+
+// The roots the file chooser's drive box offers: "/" on POSIX systems; on Windows each drive's root
+// (C:\ and so on), in the system's order.
+std::vector<std::string> DriveRoots();
 
 // The pieces above without the environment, so they can be tested directly.
 // xdgValue is the XDG variable (null when unset); a value that is empty or not absolute is

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   vxf::win32::Win32Host host(loop);
   vxf::Win32CommDriver driver(loop);
   // The chooser reads its remembered directory once, here, before the main window is shown.
-  vxf::TForm2 chooser(host, vxf::ConfigDirectory() + "VXFflash.set", vxf::HomeDirectory());
+  vxf::TForm2 chooser(host, vxf::ConfigDirectory() + "VXFflash.set", vxf::HomeDirectory(), vxf::DriveRoots());
   vxf::TForm1 form(host, driver, vxf::AppDirectory());
   form.AttachChooser(chooser);
   vxf::win32::RunMainWindow(form, form.Timer1, host, loop);

@@ -109,6 +109,24 @@ TEST_F(ChooserTest, ADirectoryDoubleClickMovesTheLists) {
   EXPECT_EQ(std::filesystem::path(form->Directory()), std::filesystem::path(files.path()).root_path());
 }
 
+TEST_F(ChooserTest, TheDriveBoxFollowsTheDirectoryAndAPickedDriveOpensAtItsRoot) {
+  namespace fs = std::filesystem;
+  const std::string root = fs::path(files.path()).root_path().make_preferred().string();
+  const std::string empty = files.path() + "/no-disc";  // a drive with nothing in it
+  TForm2 form(host, settings, home.path(), {empty, root});
+  form.SetDirectory(files.path());
+  EXPECT_EQ(form.DriveComboBox1.ItemIndex(), 1);
+  form.DriveComboBox1.Pick(0);
+  EXPECT_EQ(form.Directory(), files.path());
+  EXPECT_EQ(form.DriveComboBox1.ItemIndex(), 1);
+  form.DriveComboBox1.Pick(1);
+  EXPECT_EQ(fs::path(form.Directory()), fs::path(root));
+  EXPECT_EQ(form.DriveComboBox1.Text(), root);
+  // A name typed with its drive is taken as it stands, not inside the directory shown.
+  EXPECT_EQ(PathInDirectory(files.path(), root + "App.vxf"), root + "App.vxf");
+  EXPECT_EQ(PathInDirectory(files.path(), "App.vxf"), files.path() + "/App.vxf");
+}
+
 TEST_F(ChooserTest, ASettingsFileThatCannotBeWrittenIsSaidButTheFileIsAccepted) {
   std::filesystem::create_directories(settings);  // a directory where the file should be
   files.Write("a.vxf", "");

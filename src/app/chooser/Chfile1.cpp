@@ -16,6 +16,12 @@ namespace {
 
 TFont SystemFont() { return TFont{"System", 13, clBlack, 0}; }
 
+bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
 bool IsDirectory(const std::string& path) {
   std::error_code error;
   return !path.empty() && fs::is_directory(path, error);
@@ -52,7 +58,7 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
   return m == mask.size();
 }
 
-TForm2::TForm2(Host& host, std::string settingsPath, std::string homeDirectory)
+TForm2::TForm2(Host& host, std::string settingsPath, std::string homeDirectory, std::vector<std::string> drives)
     : TForm("Form2", host, 488, 364, "Select a File Name"),
       GroupBox1("GroupBox1", this, {35, 7, 422, 305}),
       Label4("Label4", &GroupBox1, {32, 24, 121, 19}, "File Name:"),
@@ -63,7 +69,7 @@ TForm2::TForm2(Host& host, std::string settingsPath, std::string homeDirectory)
       DirectoryListBox1("DirectoryListBox1", &GroupBox1, {224, 96, 145, 113}, clWhite),
       Label6("Label6", &GroupBox1, {211, 212, 178, 14}, "Double click to change directory"),
       Label1("Label1", &GroupBox1, {211, 232, 134, 19}, "Drive:"),
-      DriveComboBox1("DriveComboBox1", &GroupBox1, {211, 256, 198, 22}, {"/"}, 8, false),
+      DriveComboBox1("DriveComboBox1", &GroupBox1, {211, 256, 198, 22}, std::move(drives), 8, false),
       Label5("Label5", &GroupBox1, {20, 232, 85, 19}, "File Type:"),
       FilterComboBox1("FilterComboBox1", &GroupBox1, {20, 256, 169, 24}, {}, 8, false),
       BtnOK("BtnOK", this, {123, 322, 89, 33}, "OK", TButtonKind::bkOK),
@@ -88,6 +94,7 @@ TForm2::TForm2(Host& host, std::string settingsPath, std::string homeDirectory)
     if (index >= 0) SetDirectory(directoryPaths_[index]);
   };
   FilterComboBox1.OnChange = [this] { ListFiles(); };
+  DriveComboBox1.OnChange = [this] { DriveComboBox1Change(); };
   BtnOK.OnClick = [this] { BtnOKClick(); };
   BtnCancel.OnClick = [this] { BtnCancelClick(); };
   FormCreate();
@@ -145,6 +152,30 @@ void TForm2::SetDirectory(const std::string& path) {
   CurDirLbl.SetCaption(shown);
   ListDirectories();
   ListFiles();
+  ShowDrive();
+}
+
+// The drive box shows the drive of the directory shown, whichever way the operator got there.
+void TForm2::ShowDrive() {
+  const std::string root = fs::path(directory_).root_path().make_preferred().string();
+  const std::vector<std::string>& drives = DriveComboBox1.Items();
+  for (std::size_t i = 0; i < drives.size(); ++i) {
+    if (SameLettersIgnoringCase(drives[i], root)) {
+      DriveComboBox1.SetItemIndex(static_cast<int>(i));
+      return;
+    }
+  }
+}
+
+void TForm2::DriveComboBox1Change() {
+  const int index = DriveComboBox1.ItemIndex();
+  if (index < 0) return;
+  const std::string drive = DriveComboBox1.Items()[index];
+  // A drive with nothing in it (an empty card reader) is no directory: stay where we are.
+  if (IsDirectory(drive))
+    SetDirectory(drive);
+  else
+    ShowDrive();
 }
 
 void TForm2::Refresh() { SetDirectory(directory_); }
@@ -203,7 +234,8 @@ void TForm2::FileNameBoxChange() {
 }
 
 std::string PathInDirectory(const std::string& directory, std::string_view name) {
-  if (name.empty() || name.front() == '/' || directory.empty()) return std::string(name);
+  if (name.empty() || name.front() == '/' || directory.empty() || fs::path(std::string(name)).has_root_path())
+    return std::string(name);
   return directory + (directory.back() == '/' ? "" : "/") + std::string(name);
 }
 

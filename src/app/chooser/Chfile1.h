@@ -14,8 +14,9 @@ namespace vxf {
 
 class TForm2 : public TForm {
  public:
-  // settingsPath: the VXFflash.set file; homeDirectory: where the chooser opens without one.
-  TForm2(Host& host, std::string settingsPath, std::string homeDirectory);
+  // settingsPath: the VXFflash.set file; homeDirectory: where the chooser opens without one;
+  // drives: the roots the drive box offers ("/" on POSIX systems, each drive's "C:\" on Windows).
+  TForm2(Host& host, std::string settingsPath, std::string homeDirectory, std::vector<std::string> drives = {"/"});
 
   TGroupBox GroupBox1;
   TLabel Label4;
@@ -52,6 +53,8 @@ class TForm2 : public TForm {
  private:
   void ListFiles();
   void ListDirectories();
+  void ShowDrive();
+  void DriveComboBox1Change();
 
   std::string settingsPath_;
   std::string homeDirectory_;

@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/Paths.h"
 
@@ -93,6 +96,17 @@ std::string ConfigDirectory() {
 std::string StateDirectory() {
   std::string localAppData = Environment(L"LOCALAPPDATA");
   return PerUserDirectory(localAppData.empty() ? nullptr : localAppData.c_str(), HomeDirectory(), "AppData\\Local");
+}
+
+std::vector<std::string> DriveRoots() {
+  // C:\ D:\ ... each ended by a NUL, the list by another.
+  wchar_t list[512] = {};
+  const DWORD length = GetLogicalDriveStringsW(static_cast<DWORD>(std::size(list) - 1), list);
+  std::vector<std::string> roots;
+  if (length == 0 || length >= std::size(list)) return {"C:\\"};
+  for (const wchar_t* drive = list; *drive != L'\0'; drive += std::wcslen(drive) + 1)
+    roots.push_back(std::filesystem::path(drive).string());
+  return roots.empty() ? std::vector<std::string>{"C:\\"} : roots;
 }
 
 std::string AppDirectory() {

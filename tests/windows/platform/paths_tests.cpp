@@ -1,6 +1,11 @@
 // Where the program keeps its files on Windows: the per-user folders and AppDir.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/Paths.h"
 
 namespace vxf::testing {
@@ -29,6 +34,23 @@ TEST(WindowsPathsTest, TheFoldersOfThisUserEndWithTheSeparatorAndNameTheProgram)
     EXPECT_EQ(directory.back(), '\\') << directory;
   }
   EXPECT_TRUE(ConfigDirectory().ends_with("\\vxfflash\\")) << ConfigDirectory();
+}
+
+// The chooser's drive box offers every drive, the system drive among them, each as its root, and
+// the drive of the user's home is one of them.
+TEST(WindowsPathsTest, TheDrivesAreRootsTheHomeFolderIsOn) {
+  const std::vector<std::string> drives = DriveRoots();
+  ASSERT_FALSE(drives.empty());
+  for (const std::string& drive : drives) {
+    ASSERT_EQ(drive.size(), 3u) << drive;
+    EXPECT_TRUE(drive.ends_with(":\\")) << drive;
+  }
+  const std::string home = HomeDirectory();
+  ASSERT_GE(home.size(), 3u);
+  EXPECT_NE(std::find_if(drives.begin(), drives.end(),
+                         [&](const std::string& drive) { return _strnicmp(drive.c_str(), home.c_str(), 3) == 0; }),
+            drives.end())
+      << home;
 }
 
 }  // namespace
