@@ -25,6 +25,14 @@ bool TForm::Dispatch(const std::function<void()>& handler) {
   }
 }
 
+void RunAsHandler(TControl& control, const std::function<void()>& input) {
+  if (TForm* form = control.Form()) {
+    form->Dispatch(input);
+  } else {
+    input();
+  }
+}
+
 std::vector<TControl*> TForm::AllControls() {
   std::vector<TControl*> all;
   std::vector<TControl*> pending(Children().rbegin(), Children().rend());

@@ -39,4 +39,9 @@ class TForm : public TControl {
   TWindowState windowState_ = TWindowState::wsNormal;
 };
 
+// Operator input handed to a control by a window binding (typing, picking, selecting) runs the way
+// a click does: through the control's form's dispatcher, so that a failure in the change handler
+// it sets off is reported in a message box and abandons only that handler.
+void RunAsHandler(TControl& control, const std::function<void()>& input);
+
 }  // namespace vxf

@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
+#include "forms/Form.h"
 #include "gui/ControlAppearance.h"
-#include "gui/OperatorInput.h"
 
 namespace vxf::gui {
 

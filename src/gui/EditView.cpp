@@ -1,7 +1,7 @@
 #include "gui/EditView.h"
 
+#include "forms/Form.h"
 #include "gui/ControlAppearance.h"
-#include "gui/OperatorInput.h"
 
 namespace vxf::gui {
 

@@ -68,12 +68,4 @@ void ApplyPlacement(HWND window, const TControl& control, int extraHeight) {
   if (shown != control.Visible()) ::ShowWindow(window, control.Visible() ? SW_SHOWNA : SW_HIDE);
 }
 
-void RunAsHandler(TControl& control, const std::function<void()>& input) {
-  if (TForm* form = control.Form()) {
-    form->Dispatch(input);
-  } else {
-    input();
-  }
-}
-
 }  // namespace vxf::win32

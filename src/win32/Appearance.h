@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "forms/Controls.h"
@@ -27,9 +26,5 @@ void ApplyFont(HWND window, const TFont& font);
 // Bounds within the parent's client area (extraHeight adds to the height: a combo box's list),
 // visibility and enabled state.
 void ApplyPlacement(HWND window, const TControl& control, int extraHeight = 0);
-
-// Runs the operator's input to a control through its form's dispatcher, so an operator error
-// abandons it and is shown in a message box, as every handler's is.
-void RunAsHandler(TControl& control, const std::function<void()>& input);
 
 }  // namespace vxf::win32

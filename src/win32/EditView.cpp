@@ -1,3 +1,4 @@
+#include "forms/Form.h"
 #include "win32/Appearance.h"
 #include "win32/Views.h"
 #include "win32/WideText.h"

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "forms/Form.h"
 #include "win32/Appearance.h"
 #include "win32/Views.h"
 #include "win32/WideText.h"
