@@ -52,6 +52,13 @@ LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
   if (ControlView* own = ControlView::Of(window)) {
     LRESULT result = 0;
     if (own->Message(message, wParam, lParam, result)) return result;
+    if (message == WM_PAINT) {
+      PAINTSTRUCT paint;
+      HDC dc = ::BeginPaint(window, &paint);
+      own->Paint(dc);
+      ::EndPaint(window, &paint);
+      return 0;
+    }
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
