@@ -57,17 +57,7 @@ void ButtonView::DrawItem(const DRAWITEMSTRUCT& item) {
   }
   RECT text{left, face.top + shift, left + textWidth, face.bottom + shift};
   ::SetBkMode(dc, TRANSPARENT);
-  if (enabled) {
-    ::SetTextColor(dc, ToColorRef(button_.Font().Color));
-    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_VCENTER);
-  } else {
-    // Disabled text as the system draws it: grey with a white shadow below and to the right.
-    RECT shadow{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
-    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &shadow, DT_SINGLELINE | DT_VCENTER);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
-    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_VCENTER);
-  }
+  DrawStateText(dc, caption, text, DT_SINGLELINE | DT_VCENTER, enabled, button_.Font().Color);
   ::SelectObject(dc, oldFont);
   if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
     RECT focus = item.rcItem;
