@@ -106,6 +106,12 @@ HBRUSH ControlView::Colors(HDC dc) {
   return FaceBrush();
 }
 
+HBRUSH ControlView::ColorsOn(HDC dc, TColor background) {
+  ::SetTextColor(dc, ToColorRef(control_.Font().Color));
+  ::SetBkColor(dc, ToColorRef(background));
+  return BrushOf(background);
+}
+
 void ControlView::Attach(HWND window) {
   window_ = window;
   ::SetPropW(window, kViewProperty, this);

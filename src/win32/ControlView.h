@@ -51,6 +51,8 @@ class ControlView {
   HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent);
   // A panel of ours at the control's place.
   HWND CreatePanel(HWND parent, DWORD style = 0);
+  // Colors for a window on a solid background: the control's font colour over `background`.
+  HBRUSH ColorsOn(HDC dc, TColor background);
   // Passes the window's messages through Filter first.
   void Subclass(HWND window);
   // Enter and Escape in a one-line box act on the form's window as a dialog's keys do: Enter
