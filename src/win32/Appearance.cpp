@@ -36,6 +36,20 @@ HBRUSH BrushOf(TColor color) {
 
 HBRUSH FaceBrush() { return ::GetSysColorBrush(COLOR_BTNFACE); }
 
+void DrawStateText(HDC dc, const std::wstring& text, RECT area, UINT format, bool enabled, TColor colour) {
+  const int length = static_cast<int>(text.size());
+  if (enabled) {
+    ::SetTextColor(dc, ToColorRef(colour));
+    ::DrawTextW(dc, text.c_str(), length, &area, format);
+    return;
+  }
+  RECT shadow{area.left + 1, area.top + 1, area.right + 1, area.bottom + 1};
+  ::SetTextColor(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
+  ::DrawTextW(dc, text.c_str(), length, &shadow, format);
+  ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+  ::DrawTextW(dc, text.c_str(), length, &area, format);
+}
+
 std::wstring WindowText(HWND window) {
   const int length = ::GetWindowTextLengthW(window);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');

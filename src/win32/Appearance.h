@@ -19,6 +19,10 @@ HBRUSH BrushOf(TColor color);
 // The face colour the panels and labels are drawn on.
 HBRUSH FaceBrush();
 
+// Text in `colour`, or, while disabled, as the system draws disabled text: grey with a white
+// shadow below and to the right.
+void DrawStateText(HDC dc, const std::wstring& text, RECT area, UINT format, bool enabled, TColor colour);
+
 std::wstring WindowText(HWND window);
 // Sets the text only when it differs, so a caret and a selection stay where they are.
 void SetWindowTextIfChanged(HWND window, const std::wstring& text);

@@ -47,27 +47,17 @@ void ButtonView::DrawItem(const DRAWITEMSTRUCT& item) {
   ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
   const bool picture = HasButtonPicture(button_.ButtonKind(), button_.Glyph());
   const int textWidth = measured.right - measured.left;
-  const int contentWidth = textWidth + (picture ? kButtonPictureSize + kPictureGap : 0);
+  const int contentWidth = textWidth + (picture ? art::kGlyphSize + kPictureGap : 0);
   const int shift = pushed ? 1 : 0;
   int left = (face.left + face.right - contentWidth) / 2 + shift;
   const int middle = (face.top + face.bottom) / 2 + shift;
   if (picture) {
-    DrawButtonPicture(dc, left, middle - kButtonPictureSize / 2, button_.ButtonKind(), button_.Glyph(), enabled);
-    left += kButtonPictureSize + kPictureGap;
+    DrawButtonPicture(dc, left, middle - art::kGlyphSize / 2, button_.ButtonKind(), button_.Glyph(), enabled);
+    left += art::kGlyphSize + kPictureGap;
   }
   RECT text{left, face.top + shift, left + textWidth, face.bottom + shift};
   ::SetBkMode(dc, TRANSPARENT);
-  if (enabled) {
-    ::SetTextColor(dc, ToColorRef(button_.Font().Color));
-    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_VCENTER);
-  } else {
-    // Disabled text as the system draws it: grey with a white shadow below and to the right.
-    RECT shadow{text.left + 1, text.top + 1, text.right + 1, text.bottom + 1};
-    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &shadow, DT_SINGLELINE | DT_VCENTER);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
-    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_VCENTER);
-  }
+  DrawStateText(dc, caption, text, DT_SINGLELINE | DT_VCENTER, enabled, button_.Font().Color);
   ::SelectObject(dc, oldFont);
   if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
     RECT focus = item.rcItem;

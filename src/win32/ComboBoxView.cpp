@@ -34,11 +34,7 @@ void ComboBoxView::Command(int code) {
   }
 }
 
-HBRUSH ComboBoxView::Colors(HDC dc) {
-  ::SetTextColor(dc, ToColorRef(box_.Font().Color));
-  ::SetBkColor(dc, RGB(255, 255, 255));
-  return BrushOf(clWhite);
-}
+HBRUSH ComboBoxView::Colors(HDC dc) { return ColorsOn(dc, clWhite); }
 
 void ComboBoxView::Refresh() {
   refreshing_ = true;

@@ -52,6 +52,13 @@ LRESULT CALLBACK PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
   if (ControlView* own = ControlView::Of(window)) {
     LRESULT result = 0;
     if (own->Message(message, wParam, lParam, result)) return result;
+    if (message == WM_PAINT) {
+      PAINTSTRUCT paint;
+      HDC dc = ::BeginPaint(window, &paint);
+      own->Paint(dc);
+      ::EndPaint(window, &paint);
+      return 0;
+    }
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
@@ -97,6 +104,12 @@ HBRUSH ControlView::Colors(HDC dc) {
   ::SetBkMode(dc, TRANSPARENT);
   ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
   return FaceBrush();
+}
+
+HBRUSH ControlView::ColorsOn(HDC dc, TColor background) {
+  ::SetTextColor(dc, ToColorRef(control_.Font().Color));
+  ::SetBkColor(dc, ToColorRef(background));
+  return BrushOf(background);
 }
 
 void ControlView::Attach(HWND window) {

@@ -6,7 +6,7 @@
 //
 // Panels are windows of one class of ours: the client area of a form, a group box, the gauge and
 // the logo. A panel passes its children's notifications (commands, owner drawing, colours) to
-// their views, and its own messages (painting) to its own view.
+// their views, and its own messages to its own view, which paints the panel.
 #pragma once
 
 #include <windows.h>
@@ -34,6 +34,8 @@ class ControlView {
   virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
   // The colours of a standard window that asks its parent for them; returns the background brush.
   virtual HBRUSH Colors(HDC dc);
+  // Paints a panel of ours (its WM_PAINT, between BeginPaint and EndPaint).
+  virtual void Paint(HDC /*dc*/) {}
   // A message to a panel of ours; false leaves it to the default handling.
   virtual bool Message(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) { return false; }
   // A message to a standard window this view subclassed, before the window's own handling; false
@@ -49,6 +51,8 @@ class ControlView {
   HWND CreateChild(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent);
   // A panel of ours at the control's place.
   HWND CreatePanel(HWND parent, DWORD style = 0);
+  // Colors for a window on a solid background: the control's font colour over `background`.
+  HBRUSH ColorsOn(HDC dc, TColor background);
   // Passes the window's messages through Filter first.
   void Subclass(HWND window);
   // Enter and Escape in a one-line box act on the form's window as a dialog's keys do: Enter

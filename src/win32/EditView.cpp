@@ -22,11 +22,7 @@ void EditView::Command(int code) {
   RunAsHandler(edit_, [&] { edit_.SetText(text); });
 }
 
-HBRUSH EditView::Colors(HDC dc) {
-  ::SetTextColor(dc, ToColorRef(edit_.Font().Color));
-  ::SetBkColor(dc, RGB(255, 255, 255));
-  return BrushOf(clWhite);
-}
+HBRUSH EditView::Colors(HDC dc) { return ColorsOn(dc, clWhite); }
 
 void EditView::Refresh() {
   refreshing_ = true;

@@ -215,11 +215,10 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 
 void FormWindow::UpdateScrolling() {
   if (!area_) return;
-  RECT client;
-  ::GetClientRect(Handle(), &client);
   const SIZE extent = ControlsExtent();
   // Showing or hiding one scroll bar changes the room for the other: twice settles both.
   for (int pass = 0; pass < 2; ++pass) {
+    RECT client;
     ::GetClientRect(Handle(), &client);
     for (int bar : {SB_HORZ, SB_VERT}) {
       const int room = bar == SB_HORZ ? client.right : client.bottom;

@@ -23,16 +23,8 @@ void GaugeView::Refresh() {
 }
 
 bool GaugeView::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
-  if (message == WM_ERASEBKGND) {
-    result = TRUE;  // painted whole in WM_PAINT
-    return true;
-  }
-  if (message != WM_PAINT) return false;
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(Handle(), &paint);
-  Paint(dc);
-  ::EndPaint(Handle(), &paint);
-  result = 0;
+  if (message != WM_ERASEBKGND) return false;
+  result = TRUE;  // painted whole in Paint
   return true;
 }
 

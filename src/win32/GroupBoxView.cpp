@@ -15,16 +15,6 @@ void GroupBoxView::Refresh() {
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-bool GroupBoxView::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
-  if (message != WM_PAINT) return false;
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(Handle(), &paint);
-  Paint(dc);
-  ::EndPaint(Handle(), &paint);
-  result = 0;
-  return true;
-}
-
 void GroupBoxView::Paint(HDC dc) {
   RECT client;
   ::GetClientRect(Handle(), &client);

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "win32/WideText.h"
+
 namespace vxf::win32 {
 
 namespace {
@@ -94,30 +96,16 @@ std::string HelpPageText(const HelpPage& page) {
 
 namespace {
 
-// One character of the text as RTF: its specials escaped, anything outside ASCII as \uN? (N a
-// signed 16-bit number per UTF-16 unit).
+// The text as RTF: its specials escaped, anything outside ASCII as \uN? (N a signed 16-bit
+// number per UTF-16 unit).
 void AppendRtfCharacters(std::string& rtf, std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size();) {
-    const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      if (c == '\\' || c == '{' || c == '}') rtf += '\\';
-      rtf += static_cast<char>(c);
-      ++i;
+  for (const wchar_t unit : ToWide(utf8)) {
+    if (unit >= 0x80) {
+      rtf += "\\u" + std::to_string(static_cast<std::int16_t>(unit)) + "?";
       continue;
     }
-    const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    unsigned code = length == 1 ? 0xFFFDu : c & (0x7Fu >> length);
-    for (int k = 1; k < length && i + k < utf8.size(); ++k)
-      code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3Fu);
-    i += static_cast<std::size_t>(length);
-    auto unit = [&rtf](unsigned value) { rtf += "\\u" + std::to_string(static_cast<std::int16_t>(value)) + "?"; };
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      unit(0xD800 + (code >> 10));
-      unit(0xDC00 + (code & 0x3FF));
-    } else {
-      unit(code);
-    }
+    if (unit == L'\\' || unit == L'{' || unit == L'}') rtf += '\\';
+    rtf += static_cast<char>(unit);
   }
 }
 

@@ -14,25 +14,18 @@ void ImageView::Refresh() {
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-bool ImageView::Message(UINT message, WPARAM, LPARAM, LRESULT& result) {
-  if (message != WM_PAINT) return false;
-  PAINTSTRUCT paint;
-  HDC dc = ::BeginPaint(Handle(), &paint);
-  // No other picture is known; the frame stays empty for one.
-  if (image_.Picture() == "logo") {
-    RECT client;
-    ::GetClientRect(Handle(), &client);
-    const SIZE logo = LogoSize();
-    int left = 0, top = 0;
-    if (image_.Center()) {
-      left = (client.right - logo.cx) / 2;
-      top = (client.bottom - logo.cy) / 2;
-    }
-    DrawLogo(dc, left, top);
+// No other picture is known; the frame stays empty for one.
+void ImageView::Paint(HDC dc) {
+  if (image_.Picture() != "logo") return;
+  RECT client;
+  ::GetClientRect(Handle(), &client);
+  const SIZE logo = LogoSize();
+  int left = 0, top = 0;
+  if (image_.Center()) {
+    left = (client.right - logo.cx) / 2;
+    top = (client.bottom - logo.cy) / 2;
   }
-  ::EndPaint(Handle(), &paint);
-  result = 0;
-  return true;
+  DrawLogo(dc, left, top);
 }
 
 }  // namespace vxf::win32

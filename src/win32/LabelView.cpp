@@ -40,18 +40,7 @@ void LabelView::DrawItem(const DRAWITEMSTRUCT& item) {
   const std::wstring text = ToWide(label_.Caption());
   HGDIOBJ oldFont = ::SelectObject(dc, FontOf(label_.Font()));
   ::SetBkMode(dc, TRANSPARENT);
-  const UINT format = TextFormat(label_);
-  if (::IsWindowEnabled(Handle())) {
-    ::SetTextColor(dc, ToColorRef(label_.Font().Color));
-    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
-  } else {
-    // Disabled text as the system draws it: grey with a white shadow below and to the right.
-    RECT shadow{area.left + 1, area.top + 1, area.right + 1, area.bottom + 1};
-    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &shadow, format);
-    ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
-    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
-  }
+  DrawStateText(dc, text, area, TextFormat(label_), ::IsWindowEnabled(Handle()) != FALSE, label_.Font().Color);
   ::SelectObject(dc, oldFont);
 }
 

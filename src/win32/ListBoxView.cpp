@@ -49,11 +49,7 @@ void ListBoxView::Command(int code) {
   }
 }
 
-HBRUSH ListBoxView::Colors(HDC dc) {
-  ::SetTextColor(dc, ToColorRef(box_.Font().Color));
-  ::SetBkColor(dc, ToColorRef(box_.Background()));
-  return BrushOf(box_.Background());
-}
+HBRUSH ListBoxView::Colors(HDC dc) { return ColorsOn(dc, box_.Background()); }
 
 void ListBoxView::Refresh() {
   refreshing_ = true;

@@ -12,9 +12,7 @@ MemoView::MemoView(TMemo& memo, HWND parent) : ControlView(memo), memo_(memo) {
 
 HBRUSH MemoView::Colors(HDC dc) {
   // A read-only edit asks for the colours of a static text; a memo stays white all the same.
-  ::SetTextColor(dc, ToColorRef(memo_.Font().Color));
-  ::SetBkColor(dc, RGB(255, 255, 255));
-  return BrushOf(clWhite);
+  return ColorsOn(dc, clWhite);
 }
 
 void MemoView::Refresh() {

@@ -361,8 +361,10 @@ void DrawLogo(HDC dc, int left, int top) {
     DrawEmblem(canvas, art::kLogoEmblemLeft, art::kLogoEmblemTop, art::kLogoEmblemSide);
   });
   Blend(dc, left, top, emblem, width, height);
-  // The letters are drawn at their own size, where the system smooths them itself.
-  HFONT name = BoldArial(NameSize(dc));
+  // The letters are drawn at their own size, where the system smooths them itself; the name's
+  // size depends on the font alone, so it is sought once.
+  static const int nameSize = NameSize(dc);
+  HFONT name = BoldArial(nameSize);
   DrawLogoLine(dc, left, top, art::kLogoName, name, art::kLogoNameLetterSpacing, art::kLogoNameColour,
                art::kLogoNameBaseline);
   ::DeleteObject(name);

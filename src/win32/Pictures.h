@@ -8,11 +8,9 @@
 
 namespace vxf::win32 {
 
-inline constexpr int kButtonPictureSize = 16;
-
 // Whether a button of this kind and glyph shows a picture.
 bool HasButtonPicture(TButtonKind kind, TGlyph glyph);
-// Draws it with its top-left corner at (left, top), greyed when disabled.
+// Draws it, art::kGlyphSize square, with its top-left corner at (left, top), greyed when disabled.
 void DrawButtonPicture(HDC dc, int left, int top, TButtonKind kind, TGlyph glyph, bool enabled);
 
 // The logo's design size; DrawLogo draws it at that size with its top-left corner at (left, top).

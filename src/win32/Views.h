@@ -25,10 +25,9 @@ class GroupBoxView : public ControlView {
  public:
   GroupBoxView(TGroupBox& box, HWND parent);
   void Refresh() override;
-  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void Paint(HDC dc) override;
 
  private:
-  void Paint(HDC dc);
   TGroupBox& box_;
 };
 
@@ -114,11 +113,11 @@ class GaugeView : public ControlView {
   GaugeView(TGauge& gauge, HWND parent);
   void Refresh() override;
   bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void Paint(HDC dc) override;
   // What the gauge shows, e.g. "42%".
   std::wstring Text() const;
 
  private:
-  void Paint(HDC dc);
   TGauge& gauge_;
 };
 
@@ -127,7 +126,7 @@ class ImageView : public ControlView {
  public:
   ImageView(TImage& image, HWND parent);
   void Refresh() override;
-  bool Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void Paint(HDC dc) override;
 
  private:
   TImage& image_;
