@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ComPorts.h"
 #include "platform/win32/Win32Loop.h"
 #include "serial/CommDriver.h"
 
@@ -50,9 +51,6 @@ class Win32CommDriver final : public CommDriver {
 
  private:
   struct Port;
-  static constexpr int kPortCount = 9;
-
-  static int RefusedId(int id);
   Port* Find(int id);
   Port* FindOpening(int id, std::uint64_t opening);
   // Collects the device's news into the port (line errors, the device gone); returns what it took.
@@ -62,7 +60,7 @@ class Win32CommDriver final : public CommDriver {
   void OnDeviceNews(int id, std::uint64_t opening);
 
   Win32Loop& loop_;
-  std::array<std::unique_ptr<Port>, kPortCount> ports_;
+  std::array<std::unique_ptr<Port>, kComPortCount> ports_;
   std::uint64_t nextOpening_ = 1;
   std::string lastError_;
 };
