@@ -90,11 +90,7 @@ int Win32CommDriver::OpenComm(const std::string& name, std::uint16_t rxQueueSize
   port->opening = nextOpening_++;
   port->txQueueSize = txQueueSize;
   // The port's thread only raises a flag and posts; everything else happens in the loop.
-  auto scheduled = port->scheduled;
-  const std::uint64_t opening = port->opening;
-  auto signal = [this, scheduled, id, opening] {
-    if (!scheduled->exchange(true)) loop_.Post([this, id, opening] { OnDeviceNews(id, opening); });
-  };
+  auto signal = [this, scheduled = port->scheduled, id, opening = port->opening] { PostNews(*scheduled, id, opening); };
   unsigned long error = 0;
   port->device = win32::SerialDevice::Open(number, rxQueueSize, txQueueSize, signal, error);
   if (!port->device) {
@@ -254,12 +250,10 @@ bool Win32CommDriver::EnableCommNotification(int id, CommNotifyTarget* target, i
   return true;
 }
 
-void Win32CommDriver::Schedule(Port& port) {
-  if (!port.scheduled->exchange(true)) {
-    const int id = port.number - 1;
-    const std::uint64_t opening = port.opening;
-    loop_.Post([this, id, opening] { OnDeviceNews(id, opening); });
-  }
+void Win32CommDriver::Schedule(Port& port) { PostNews(*port.scheduled, port.number - 1, port.opening); }
+
+void Win32CommDriver::PostNews(std::atomic<bool>& scheduled, int id, std::uint64_t opening) {
+  if (!scheduled.exchange(true)) loop_.Post([this, id, opening] { OnDeviceNews(id, opening); });
 }
 
 void Win32CommDriver::OnDeviceNews(int id, std::uint64_t opening) {

@@ -55,8 +55,10 @@ class Win32CommDriver final : public CommDriver {
   Port* FindOpening(int id, std::uint64_t opening);
   // Collects the device's news into the port (line errors, the device gone); returns what it took.
   win32::SerialStatus Collect(Port& port);
-  // Arranges a message to look at the port again (once, however often it is asked).
+  // Arranges a message to look at the port again (once, however often it is asked). PostNews is
+  // the same for the port's thread, which holds only the port's flag, id and opening.
   void Schedule(Port& port);
+  void PostNews(std::atomic<bool>& scheduled, int id, std::uint64_t opening);
   void OnDeviceNews(int id, std::uint64_t opening);
 
   Win32Loop& loop_;
