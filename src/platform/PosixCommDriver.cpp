@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ArbitraryBaudRate.h"
+#include "platform/ComPorts.h"
 #include "platform/LineErrors.h"
 #include "platform/LineSettings.h"
 #include "platform/OpenFailure.h"
@@ -25,16 +26,6 @@
 
 namespace vxf {
 namespace {
-
-// 1 to 9 for "COM1" to "COM9" in any letter case, 0 for anything else.
-int ComNumber(const std::string& name) {
-  if (name.size() != 4) return 0;
-  for (int i = 0; i < 3; ++i)
-    if ((name[i] | 0x20) != "com"[i]) return 0;
-  return name[3] >= '1' && name[3] <= '9' ? name[3] - '0' : 0;
-}
-
-std::string ComText(int port) { return "COM " + std::to_string(port); }
 
 // The group to join for access to the device; serial devices belong to dialout on most systems.
 std::string DeviceGroup(const std::string& device) {
@@ -53,13 +44,13 @@ PosixCommDriver::PosixCommDriver(DescriptorWatcher& watcher, PortMap portMap)
     : watcher_(watcher), portMap_(std::move(portMap)) {}
 
 PosixCommDriver::~PosixCommDriver() {
-  for (int id = 0; id < kPortCount; ++id)
+  for (int id = 0; id < kComPortCount; ++id)
     if (ports_[id]) CloseComm(id);
 }
 
-PosixCommDriver::Port* PosixCommDriver::Find(int id) { return id >= 0 && id < kPortCount ? ports_[id].get() : nullptr; }
-
-int PosixCommDriver::RefusedId(int id) { return id >= 0 && id < kPortCount ? IE_NOPEN : IE_BADID; }
+PosixCommDriver::Port* PosixCommDriver::Find(int id) {
+  return id >= 0 && id < kComPortCount ? ports_[id].get() : nullptr;
+}
 
 PosixCommDriver::Port* PosixCommDriver::FindOpening(int id, std::uint64_t opening) {
   Port* port = Find(id);
@@ -139,7 +130,7 @@ int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSi
 
 int PosixCommDriver::CloseComm(int id) {
   Port* port = Find(id);
-  if (port == nullptr) return RefusedId(id);
+  if (port == nullptr) return RefusedPortId(id);
   watcher_.Unwatch(port->fd);
   // One last try for bytes still held here; waiting for room is not an option at this point.
   if (!port->hungUp && !port->pending.empty()) {
@@ -158,7 +149,7 @@ int PosixCommDriver::SetCommState(const DCB& dcb) {
   Port* port = Find(dcb.Id);
   if (port == nullptr) {
     lastError_ = "No port is open with id " + std::to_string(dcb.Id);
-    return RefusedId(dcb.Id);
+    return RefusedPortId(dcb.Id);
   }
   const std::string which = port->device + " (" + ComText(port->number) + ")";
   termios terminal{};

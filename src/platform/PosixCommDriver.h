@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ComPorts.h"
 #include "platform/DescriptorWatcher.h"
 #include "platform/LineErrors.h"
 #include "platform/PortMap.h"
@@ -57,9 +58,6 @@ class PosixCommDriver final : public CommDriver {
 
  private:
   struct Port;
-  static constexpr int kPortCount = 9;
-
-  static int RefusedId(int id);  // the result for an id that names no open port
   Port* Find(int id);
   // A port that is still the opening a loop callback was made for.
   Port* FindOpening(int id, std::uint64_t opening);
@@ -74,7 +72,7 @@ class PosixCommDriver final : public CommDriver {
 
   DescriptorWatcher& watcher_;
   PortMap portMap_;
-  std::array<std::unique_ptr<Port>, kPortCount> ports_;
+  std::array<std::unique_ptr<Port>, kComPortCount> ports_;
   std::uint64_t nextOpening_ = 1;
   std::string lastError_;
   LineErrorCounter lineErrorCounter_ = ReadLineErrorCounts;

@@ -13,10 +13,6 @@
 
 namespace vxf {
 
-// The errors after which ReadComm refuses until GetCommError has cleared them.
-inline constexpr std::uint16_t kReceiveErrors =
-    CE_RXOVER | CE_OVERRUN | CE_RXPARITY | CE_FRAME | PosixCommDriver::CE_IOE;
-
 struct PosixCommDriver::Port {
   int fd = -1;
   int number = 0;  // the n of COMn

@@ -19,13 +19,11 @@ bool HasHungUp(int fd) {
   return ::poll(&probe, 1, 0) > 0 && (probe.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-std::uint16_t Clamped(std::size_t count) { return static_cast<std::uint16_t>(std::min<std::size_t>(count, 0xFFFF)); }
-
 }  // namespace
 
 int PosixCommDriver::ReadComm(int id, std::uint8_t* buffer, int n) {
   Port* port = Find(id);
-  if (port == nullptr) return RefusedId(id);
+  if (port == nullptr) return RefusedPortId(id);
   ++port->readCalls;
   port->stalled = false;
   int result = 0;
@@ -49,7 +47,7 @@ int PosixCommDriver::ReadComm(int id, std::uint8_t* buffer, int n) {
 
 int PosixCommDriver::WriteComm(int id, const std::uint8_t* buffer, int n) {
   Port* port = Find(id);
-  if (port == nullptr) return RefusedId(id);
+  if (port == nullptr) return RefusedPortId(id);
   port->stalled = false;
   if (n <= 0) return 0;
   if (port->hungUp) {
@@ -82,7 +80,7 @@ int PosixCommDriver::WriteComm(int id, const std::uint8_t* buffer, int n) {
 
 int PosixCommDriver::FlushComm(int id, int queue) {
   Port* port = Find(id);
-  if (port == nullptr) return RefusedId(id);
+  if (port == nullptr) return RefusedPortId(id);
   port->stalled = false;
   if (queue == 0) {
     port->pending.clear();
@@ -181,7 +179,7 @@ int PosixCommDriver::GetCommError(int id, COMSTAT* status) {
   Port* port = Find(id);
   if (port == nullptr) {
     if (status != nullptr) *status = COMSTAT{};
-    return RefusedId(id);
+    return RefusedPortId(id);
   }
   port->stalled = false;
   CollectLineErrors(*port);
@@ -193,8 +191,8 @@ int PosixCommDriver::GetCommError(int id, COMSTAT* status) {
     if (::ioctl(port->fd, FIONREAD, &received) != 0) received = 0;
     if (::ioctl(port->fd, TIOCOUTQ, &unsent) != 0) unsent = 0;
     *status = COMSTAT{};
-    status->cbInQue = Clamped(static_cast<std::size_t>(std::max(received, 0)));
-    status->cbOutQue = Clamped(static_cast<std::size_t>(std::max(unsent, 0)) + port->pending.size());
+    status->cbInQue = QueueCount(static_cast<std::size_t>(std::max(received, 0)));
+    status->cbOutQue = QueueCount(static_cast<std::size_t>(std::max(unsent, 0)) + port->pending.size());
   }
   UpdateWatches(*port);
   return errors;

@@ -5,20 +5,11 @@
 #include <stdexcept>
 
 #include "cli/JobRecord.h"
+#include "platform/win32/SerialDevice.h"
 
 namespace vxf::cli {
 
 namespace {
-
-std::string SystemError(DWORD error) {
-  char text[256] = {};
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                  sizeof text, nullptr);
-  std::string message(text, length);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-    message.pop_back();
-  return message.empty() ? "error " + std::to_string(error) : message;
-}
 
 HANDLE HandleOf(std::intptr_t file) { return reinterpret_cast<HANDLE>(file); }
 
@@ -35,7 +26,7 @@ RecordFile::RecordFile(std::string path) : path_(std::move(path)), jsonLines_(Is
   HANDLE handle = ::CreateFileA(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
-    throw std::runtime_error("the record " + path_ + " cannot be opened: " + SystemError(::GetLastError()));
+    throw std::runtime_error("the record " + path_ + " cannot be opened: " + win32::SystemErrorText(::GetLastError()));
   if (::GetFileType(handle) != FILE_TYPE_DISK) {
     ::CloseHandle(handle);
     throw std::runtime_error("the record " + path_ + " is not a plain file");
@@ -58,7 +49,7 @@ std::string RecordFile::AppendLine(const std::string& header, const std::string&
   bool wrote = ::WriteFile(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
   DWORD error = ::GetLastError();
   if (locked) ::UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &whole);
-  if (!wrote) return SystemError(error);
+  if (!wrote) return win32::SystemErrorText(error);
   if (written != text.size())
     return "only " + std::to_string(written) + " of " + std::to_string(text.size()) + " bytes written";
   return {};

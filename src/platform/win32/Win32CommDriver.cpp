@@ -11,21 +11,6 @@ namespace {
 // The system's codes met when opening a port (winerror.h), without its header and its macros.
 constexpr unsigned long kFileNotFound = 2, kPathNotFound = 3, kAccessDenied = 5, kSharingViolation = 32;
 
-// 1 to 9 for "COM1" to "COM9" in any letter case, 0 for anything else.
-int ComNumber(const std::string& name) {
-  if (name.size() != 4) return 0;
-  for (int i = 0; i < 3; ++i)
-    if ((name[i] | 0x20) != "com"[i]) return 0;
-  return name[3] >= '1' && name[3] <= '9' ? name[3] - '0' : 0;
-}
-
-std::string ComText(int port) { return "COM " + std::to_string(port); }
-
-std::uint16_t Clamped(std::size_t count) { return static_cast<std::uint16_t>(std::min<std::size_t>(count, 0xFFFF)); }
-
-// The errors after which ReadComm refuses until GetCommError has cleared them.
-constexpr std::uint16_t kReceiveErrors = CE_RXOVER | CE_OVERRUN | CE_RXPARITY | CE_FRAME | CE_BREAK | CE_IOE;
-
 }  // namespace
 
 struct Win32CommDriver::Port {
@@ -75,13 +60,13 @@ Win32LineChoice ChooseSerialLine(const DCB& dcb, win32::SerialLine& line) {
 Win32CommDriver::Win32CommDriver(Win32Loop& loop) : loop_(loop) {}
 
 Win32CommDriver::~Win32CommDriver() {
-  for (int id = 0; id < kPortCount; ++id)
+  for (int id = 0; id < kComPortCount; ++id)
     if (ports_[id]) CloseComm(id);
 }
 
-Win32CommDriver::Port* Win32CommDriver::Find(int id) { return id >= 0 && id < kPortCount ? ports_[id].get() : nullptr; }
-
-int Win32CommDriver::RefusedId(int id) { return id >= 0 && id < kPortCount ? IE_NOPEN : IE_BADID; }
+Win32CommDriver::Port* Win32CommDriver::Find(int id) {
+  return id >= 0 && id < kComPortCount ? ports_[id].get() : nullptr;
+}
 
 Win32CommDriver::Port* Win32CommDriver::FindOpening(int id, std::uint64_t opening) {
   Port* port = Find(id);
@@ -105,11 +90,7 @@ int Win32CommDriver::OpenComm(const std::string& name, std::uint16_t rxQueueSize
   port->opening = nextOpening_++;
   port->txQueueSize = txQueueSize;
   // The port's thread only raises a flag and posts; everything else happens in the loop.
-  auto scheduled = port->scheduled;
-  const std::uint64_t opening = port->opening;
-  auto signal = [this, scheduled, id, opening] {
-    if (!scheduled->exchange(true)) loop_.Post([this, id, opening] { OnDeviceNews(id, opening); });
-  };
+  auto signal = [this, scheduled = port->scheduled, id, opening = port->opening] { PostNews(*scheduled, id, opening); };
   unsigned long error = 0;
   port->device = win32::SerialDevice::Open(number, rxQueueSize, txQueueSize, signal, error);
   if (!port->device) {
@@ -136,7 +117,7 @@ int Win32CommDriver::OpenComm(const std::string& name, std::uint16_t rxQueueSize
 
 int Win32CommDriver::CloseComm(int id) {
   Port* port = Find(id);
-  if (port == nullptr) return RefusedId(id);
+  if (port == nullptr) return RefusedPortId(id);
   ports_[id].reset();  // stops the port's thread; a message already posted finds no port
   return 0;
 }
@@ -146,7 +127,7 @@ int Win32CommDriver::SetCommState(const DCB& dcb) {
   Port* port = Find(dcb.Id);
   if (port == nullptr) {
     lastError_ = "No port is open with id " + std::to_string(dcb.Id);
-    return RefusedId(dcb.Id);
+    return RefusedPortId(dcb.Id);
   }
   win32::SerialLine line;
   Win32LineChoice choice = ChooseSerialLine(dcb, line);
@@ -178,7 +159,7 @@ win32::SerialStatus Win32CommDriver::Collect(Port& port) {
 
 int Win32CommDriver::ReadComm(int id, std::uint8_t* buffer, int n) {
   Port* port = Find(id);
-  if (port == nullptr) return RefusedId(id);
+  if (port == nullptr) return RefusedPortId(id);
   ++port->readCalls;
   port->stalled = false;
   Collect(*port);
@@ -193,7 +174,7 @@ int Win32CommDriver::ReadComm(int id, std::uint8_t* buffer, int n) {
 
 int Win32CommDriver::WriteComm(int id, const std::uint8_t* buffer, int n) {
   Port* port = Find(id);
-  if (port == nullptr) return RefusedId(id);
+  if (port == nullptr) return RefusedPortId(id);
   port->stalled = false;
   if (n <= 0) return 0;
   if (port->gone || port->device->Gone()) {
@@ -208,7 +189,7 @@ int Win32CommDriver::WriteComm(int id, const std::uint8_t* buffer, int n) {
 
 int Win32CommDriver::FlushComm(int id, int queue) {
   Port* port = Find(id);
-  if (port == nullptr) return RefusedId(id);
+  if (port == nullptr) return RefusedPortId(id);
   port->stalled = false;
   if (queue == 0) {
     port->device->DiscardTransmit();
@@ -227,7 +208,7 @@ int Win32CommDriver::GetCommError(int id, COMSTAT* status) {
   Port* port = Find(id);
   if (port == nullptr) {
     if (status != nullptr) *status = COMSTAT{};
-    return RefusedId(id);
+    return RefusedPortId(id);
   }
   port->stalled = false;
   win32::SerialStatus queues = Collect(*port);
@@ -236,8 +217,8 @@ int Win32CommDriver::GetCommError(int id, COMSTAT* status) {
   if (status != nullptr) {
     *status = COMSTAT{};
     // A device that has gone away holds nothing more.
-    status->cbInQue = Clamped(port->gone ? 0 : queues.received);
-    status->cbOutQue = Clamped(port->gone ? 0 : queues.unsent);
+    status->cbInQue = QueueCount(port->gone ? 0 : queues.received);
+    status->cbOutQue = QueueCount(port->gone ? 0 : queues.unsent);
   }
   if (port->device->Received() > 0) Schedule(*port);
   return errors;
@@ -269,12 +250,10 @@ bool Win32CommDriver::EnableCommNotification(int id, CommNotifyTarget* target, i
   return true;
 }
 
-void Win32CommDriver::Schedule(Port& port) {
-  if (!port.scheduled->exchange(true)) {
-    const int id = port.number - 1;
-    const std::uint64_t opening = port.opening;
-    loop_.Post([this, id, opening] { OnDeviceNews(id, opening); });
-  }
+void Win32CommDriver::Schedule(Port& port) { PostNews(*port.scheduled, port.number - 1, port.opening); }
+
+void Win32CommDriver::PostNews(std::atomic<bool>& scheduled, int id, std::uint64_t opening) {
+  if (!scheduled.exchange(true)) loop_.Post([this, id, opening] { OnDeviceNews(id, opening); });
 }
 
 void Win32CommDriver::OnDeviceNews(int id, std::uint64_t opening) {

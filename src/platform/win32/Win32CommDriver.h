@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ComPorts.h"
 #include "platform/win32/Win32Loop.h"
 #include "serial/CommDriver.h"
 
@@ -50,19 +51,18 @@ class Win32CommDriver final : public CommDriver {
 
  private:
   struct Port;
-  static constexpr int kPortCount = 9;
-
-  static int RefusedId(int id);
   Port* Find(int id);
   Port* FindOpening(int id, std::uint64_t opening);
   // Collects the device's news into the port (line errors, the device gone); returns what it took.
   win32::SerialStatus Collect(Port& port);
-  // Arranges a message to look at the port again (once, however often it is asked).
+  // Arranges a message to look at the port again (once, however often it is asked). PostNews is
+  // the same for the port's thread, which holds only the port's flag, id and opening.
   void Schedule(Port& port);
+  void PostNews(std::atomic<bool>& scheduled, int id, std::uint64_t opening);
   void OnDeviceNews(int id, std::uint64_t opening);
 
   Win32Loop& loop_;
-  std::array<std::unique_ptr<Port>, kPortCount> ports_;
+  std::array<std::unique_ptr<Port>, kComPortCount> ports_;
   std::uint64_t nextOpening_ = 1;
   std::string lastError_;
 };

@@ -1,0 +1,38 @@
+// What the real ports' drivers (POSIX and Windows) agree on: the port names COM1 to COM9, whose
+// id is n - 1, and the rules of the driver interface they both keep.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "serial/CommDriver.h"
+
+namespace vxf {
+
+inline constexpr int kComPortCount = 9;
+
+// The errors after which ReadComm refuses until GetCommError has cleared them.
+inline constexpr std::uint16_t kReceiveErrors = CE_RXOVER | CE_OVERRUN | CE_RXPARITY | CE_FRAME | CE_BREAK | CE_IOE;
+
+// 1 to 9 for "COM1" to "COM9" in any letter case, 0 for anything else.
+inline int ComNumber(const std::string& name) {
+  if (name.size() != 4) return 0;
+  for (int i = 0; i < 3; ++i)
+    if ((name[i] | 0x20) != "com"[i]) return 0;
+  return name[3] >= '1' && name[3] <= '9' ? name[3] - '0' : 0;
+}
+
+// "COM n", as the operator's messages name a port.
+inline std::string ComText(int port) { return "COM " + std::to_string(port); }
+
+// The result for an id that names no open port.
+inline int RefusedPortId(int id) { return id >= 0 && id < kComPortCount ? IE_NOPEN : IE_BADID; }
+
+// A queue's length as COMSTAT holds it, at most 0xFFFF.
+inline std::uint16_t QueueCount(std::size_t count) {
+  return static_cast<std::uint16_t>(std::min<std::size_t>(count, 0xFFFF));
+}
+
+}  // namespace vxf
