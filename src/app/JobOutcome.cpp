@@ -6,7 +6,7 @@
 namespace vxf {
 
 void TForm1::BeginJob() {
-  Outcome = JobOutcome{JobState::Running, {}, std::nullopt, 0, 0};
+  Outcome = JobOutcome{JobState::Running, {}, std::nullopt};
   ResultLine.clear();
   SetProgress(0, 0, {});
 }

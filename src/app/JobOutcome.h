@@ -19,10 +19,6 @@ struct JobOutcome {
   std::string reason;
   // The restarted unit's memory checksum, when the job asked for it.
   std::optional<std::string> unitChecksum;
-  // Records of the block file sent of all it holds (the last job's, for a factory job the flash
-  // code's).
-  std::int32_t blocksSent = 0;
-  std::int32_t blocksTotal = 0;
 };
 
 struct JobProgress {

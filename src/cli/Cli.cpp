@@ -12,6 +12,9 @@
 #include "cli/Summary.h"
 #include "cli/Usage.h"
 #include "generated/Version.h"
+#ifndef _WIN32
+#include "platform/SerialAdapters.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -101,6 +104,12 @@ void Session::MakeJobs() {
   context_.emplace(JobContext{loop_, clock, console_, environment_.decimalSeparator, environment_.configDirectory,
                               environment_.homeDirectory, events_ ? &*events_ : nullptr, record_.get(),
                               environment_.deviceRoot});
+#ifndef _WIN32
+  // Only the record tells an adapter's serial number: sysfs is read for it once, and only then.
+  if (record_ && !simulated)
+    for (const SerialAdapter& adapter : FindSerialAdapters(environment_.deviceRoot))
+      context_->adapterSerials[adapter.device] = adapter.serial;
+#endif
   bool factory = invocation_.command == Command::Factory;
   auto preparation = std::make_shared<SharedPreparation>();
   std::map<std::string, int> flashOuts;  // file -> the port whose unit writes it

@@ -60,10 +60,10 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
 #else
     facts.device = PortMap(context_.configDirectory).DevicePath(setup_.port);
     facts.adapter = AdapterName(facts.device);
-    // The adapter's serial number, from sysfs, for the device the port map's name leads to.
-    if (std::string behind = DeviceBehind(context_.deviceRoot, facts.device); !behind.empty()) {
-      for (const SerialAdapter& adapter : FindSerialAdapters(context_.deviceRoot))
-        if (adapter.device == behind) facts.adapterSerial = adapter.serial;
+    // The adapter's serial number, for the device the port map's name leads to.
+    if (!context_.adapterSerials.empty()) {
+      auto found = context_.adapterSerials.find(DeviceBehind(context_.deviceRoot, facts.device));
+      if (found != context_.adapterSerials.end()) facts.adapterSerial = found->second;
     }
 #endif
   }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ struct JobContext {
   JsonEvents* events = nullptr;  // the jobs' events for a controller; null: none asked for
   RecordFile* record = nullptr;  // the job record; null: none kept
   std::string deviceRoot = "/";  // where the serial adapters are looked up (dev/, sys/)
+  // Each adapter's serial number by its device (/dev/ttyUSB0), looked up once for all the jobs;
+  // empty unless a record, which tells them, is kept.
+  std::map<std::string, std::string> adapterSerials{};
 };
 
 // What stands behind the job's COM port.

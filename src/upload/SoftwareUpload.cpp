@@ -56,7 +56,6 @@ void TForm1::SendNextBlock() {
   Blocks.ReadNextRecord();
   SendBlock();
   ++BlockIndex;
-  Outcome.blocksSent = BlockIndex;
   SetProgress(BlockIndex, BlockCount,
               "Sending block " + std::to_string(BlockIndex) + " of " + std::to_string(BlockCount) + "...");
   Gauge.SetProgress(Progress.done);
@@ -167,8 +166,6 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       return true;
     case 66:
       ReadFailureStopsTransfer([this] { Blocks.Rewind(); });
-      Outcome.blocksSent = 0;
-      Outcome.blocksTotal = BlockCount;
       SetProgress(0, BlockCount, {});
       Gauge.SetRange(0, BlockCount);
       Gauge.Show();
