@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "app/TextFile.h"
 #include "app/Uflash.h"
 #include "codec/Hex.h"
 #include "forms/Errors.h"
+#include "image/FileCreation.h"
 
 namespace vxf {
 
@@ -28,10 +30,15 @@ void TForm1::ToggleCapture() {
     CloseCapture();
     return;
   }
-  std::string path = AppDir.str() + "Capture.txt";
-  captureFile_ = std::fopen(path.c_str(), "ab");
-  if (!captureFile_) {
-    CaptureFailed(InOutError::FromErrno(errno).what());
+  std::string path = AppDir + "Capture.txt";
+  if (std::string unsafe = UnsafeDirectoryReason(AppDir); !unsafe.empty()) {
+    CaptureFailed(unsafe);
+    return;
+  }
+  try {
+    captureFile_ = OpenTextForWriting(path, kPrivateFileMode, true);
+  } catch (const InOutError& error) {
+    CaptureFailed(error.what());
     return;
   }
   CaptureOn = true;

@@ -60,7 +60,8 @@ void TForm1::Btn2UploadClick() {
   RunBox.Hide();
   HelpTopic = 3;
   if (Form2)
-    Form2->SetFilter("Velmora Upload (.vxf)|*.vxf|Binary (.bin)|*.bin|Intel HEX (.h86)|*.h86|Intel HEX (.mcs)|*.mcs|");
+    Form2->SetFilter(
+        "Velmora Upload (.vxf)|*.vxf|Binary (.bin)|*.bin|Intel HEX (.h86, .hex)|*.h86;*.hex|Intel HEX (.mcs)|*.mcs|");
   UploadState = 5;
 }
 

@@ -6,11 +6,12 @@
 #include "app/TextFile.h"
 #include "app/Uflash.h"
 #include "forms/Errors.h"
+#include "image/FileCreation.h"
 
 namespace vxf {
 
 namespace {
-std::string MemoryPath(const ShortString& appDir) { return appDir.str() + "commsUP.txt"; }
+std::string MemoryPath(const std::string& appDir) { return appDir + "commsUP.txt"; }
 }  // namespace
 
 void TForm1::LoadPortMemory() {
@@ -29,6 +30,7 @@ void TForm1::LoadPortMemory() {
 
 void TForm1::SavePortMemory() {
   if (CommPortBox.Text() == StartPort.view()) return;
+  if (std::string unsafe = UnsafeDirectoryReason(AppDir); !unsafe.empty()) throw InOutError(EACCES, unsafe);
   WriteTextLines(MemoryPath(AppDir), {CommPortBox.Text() + "," + BaudRateBox.Text()});
 }
 

@@ -1,12 +1,17 @@
 #include "app/TextFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
 
 #include "forms/Errors.h"
+#include "image/FileCreation.h"
 
 namespace vxf {
 
@@ -50,9 +55,23 @@ std::vector<std::string> ReadTextLines(const std::string& path) {
   return lines;
 }
 
+std::FILE* OpenTextForWriting(const std::string& path, unsigned mode, bool append) {
+  int descriptor = OpenForWriting(path, mode, false, !append, append);
+#ifdef _WIN32
+  std::FILE* file = ::_fdopen(descriptor, append ? "ab" : "wb");
+#else
+  std::FILE* file = ::fdopen(descriptor, append ? "ab" : "wb");
+#endif
+  if (file == nullptr) {
+    int error = errno;
+    ::close(descriptor);
+    throw InOutError::FromErrno(error);
+  }
+  return file;
+}
+
 void WriteTextLines(const std::string& path, const std::vector<std::string>& lines) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) throw InOutError::FromErrno(errno);
+  FilePtr file(OpenTextForWriting(path, kSharedFileMode, false));
   for (const std::string& line : lines) {
     if (std::fputs(line.c_str(), file.get()) < 0 || std::fputs("\r\n", file.get()) < 0)
       throw InOutError::FromErrno(errno ? errno : EIO);

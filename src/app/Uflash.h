@@ -135,7 +135,9 @@ class TForm1 : public TForm {
   ShortString LastResponse;
   ShortString RxText;
   bool CaptureOn = false;
-  ShortString AppDir;
+  // Where commsUP.txt, Capture.txt and the factory job's working files are kept; ends with the
+  // separator. Paths are kept whole, however long.
+  std::string AppDir;
   std::int16_t HelpTopic = 0;
   ShortString StartPort;
   // The file chooser, created once at start-up and attached before the window is shown.
@@ -184,7 +186,9 @@ class TForm1 : public TForm {
   void PrepareInputFile();
   void OpenBlockFileReady();
   std::string UploadTimeEstimate();
-  ShortString SourceFileName, FileExt, BaseName, BinFileName, BlockFileName, ImageChecksumText;
+  // The chosen file and the files made from it, as whole paths (or names in CurrentDirectory).
+  std::string SourceFileName, BaseName, BinFileName, BlockFileName;
+  ShortString FileExt, ImageChecksumText;
   // The directory the chooser showed: bare file names refer to it.
   std::string CurrentDirectory;
   // Records in the block file; a full 4 MiB image has 32768, one more than 16 signed bits hold.
@@ -264,9 +268,10 @@ class TForm1 : public TForm {
   void FactoryFileStep(const std::function<void()>& step);
   void ShowFactoryCompletion();
   // A relative file name taken in CurrentDirectory.
-  std::string FilePath(const ShortString& name) const;
+  std::string FilePath(const std::string& name) const;
   void RunConversionStep(const std::function<void()>& step);
   void ShowReadyPanel();
+  void CheckBlockFileSize();
   void ShowTimeoutReport();
   void ShowHaltReport();
   // Stops the job with `text` on the status line and in the history, offering the way back

@@ -124,7 +124,7 @@ void SoftwareJob::Prepared(bool ready, const std::string& reason) {
     preparing_ = false;
     preparation_->state = ready ? SharedPreparation::State::Ready : SharedPreparation::State::Failed;
     preparation_->reason = reason;
-    std::string blockFile = form_.BlockFileName.str();
+    std::string blockFile = form_.BlockFileName;
     if (blockFile.empty() || blockFile.front() != '/') blockFile = form_.CurrentDirectory + "/" + blockFile;
     preparation_->blockFile = blockFile;
     preparation_->imageChecksum = form_.ImageChecksumText.str();

@@ -1,10 +1,13 @@
 // After the bootstrap: the line goes to 38400 baud, the flash-code image the program carries
 // becomes temporary image and block files in AppDir, the software-upload dialogue sends it
 // through the programmer now running in the unit, and the completion report removes the files.
-#include <cstdio>
+// The files are the job's own (private names beside Reserved.BIN and Reserved.VXF, never
+// published), so jobs that share AppDir never read each other's.
+#include <cerrno>
 
 #include "app/Uflash.h"
 #include "forms/Errors.h"
+#include "image/FileCreation.h"
 #include "image/HexLineSource.h"
 #include "image/HexToImage.h"
 #include "image/ImageToBlocks.h"
@@ -36,8 +39,9 @@ bool TForm1::RunFlashCodeStep(std::int16_t state) {
         BaseName = "Reserved";
         BlockFileName = AppDir + kReservedBlocks;
         BinFileName = AppDir + kReservedImage;
+        if (std::string unsafe = UnsafeDirectoryReason(AppDir); !unsafe.empty()) throw InOutError(EACCES, unsafe);
         FUpHist.Add("Emptying binary file...");
-        CreateEmptyImage(Image, BinFileName.str(), false);
+        CreateEmptyImage(Image, BinFileName, false, true);
         UploadState = 574;
       });
       return true;
@@ -60,8 +64,9 @@ bool TForm1::RunFlashCodeStep(std::int16_t state) {
     case 576:
       FactoryFileStep([this] {
         FUpHist.Add("Processing .bin to .vxf format...");
-        Blocks.Create(BlockFileName.str());
+        Blocks.Create(BlockFileName, true);
         BlockFileSummary summary = ConvertImageToBlockFile(Image, Blocks);
+        Image.Discard();
         BlockCount = summary.BlockCount;
         ImageChecksumText = summary.ImageChecksumText;
         FUpHist.Add(".vxf complete");
@@ -88,6 +93,8 @@ void TForm1::FactoryFileStep(const std::function<void()>& step) {
   try {
     step();
   } catch (const OperatorError&) {
+    Image.Discard();
+    Blocks.Discard();
     BtnBackToStart.Show();
     throw;
   }
@@ -106,13 +113,8 @@ void TForm1::ShowFactoryCompletion() {
   Label16.SetFontColor(clBlue);
   Label16.SetFontSize(10);
   Label16.SetCaption("Click on <Go Back to Start> to upload main Application Software");
-  try {
-    Blocks.Close();
-  } catch (const OperatorError&) {
-    // the files are removed below all the same
-  }
-  std::remove((AppDir.str() + kReservedImage).c_str());
-  std::remove((AppDir.str() + kReservedBlocks).c_str());
+  Blocks.Discard();
+  Image.Discard();
   BtnBackToStart.Show();
   UploadState = 0;
 }

@@ -12,6 +12,8 @@ InOutError InOutError::FromErrno(int code) {
     case EACCES:
     case EPERM:
     case EROFS: return InOutError(code, "File access denied");
+    case ENAMETOOLONG: return InOutError(code, "File name too long");
+    case ELOOP: return InOutError(code, "File is a symbolic link; it is not written through");
     case EMFILE:
     case ENFILE: return InOutError(code, "Too many open files");
     default: return InOutError(code, "I/O error " + std::to_string(code));

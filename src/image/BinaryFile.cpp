@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "forms/Errors.h"
+#include "image/FileCreation.h"
 
 namespace vxf {
 namespace {
@@ -74,24 +76,49 @@ void WriteMemory(std::vector<std::uint8_t>& memory, bool readOnly, std::uint64_t
 
 }  // namespace
 
-BinaryFile::~BinaryFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
-}
+BinaryFile::~BinaryFile() { Discard(); }
 
-void BinaryFile::Open(const std::string& path, Mode mode) {
+void BinaryFile::Open(const std::string& path, Mode mode, unsigned createMode) {
   if (IsOpen()) Close();
-  int flags = mode == Mode::Create ? (O_RDWR | O_CREAT | O_TRUNC) : O_RDONLY;
+  if (IsPrivate()) Discard();
+  if (mode == Mode::Create) {
+    descriptor_ = OpenForWriting(path, createMode, true, true, false);
+    return;
+  }
+  if (mode == Mode::Private) {
+    descriptor_ = CreatePrivateBeside(path, createMode, privatePath_);
+    publishPath_ = path;
+    return;
+  }
   int descriptor;
   do {
-    descriptor = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) ThrowLastError();
   descriptor_ = descriptor;
 }
 
+void BinaryFile::Publish() {
+  if (!IsPrivate()) return;
+  if (!ReplaceFile(privatePath_, publishPath_)) ThrowLastError();
+  privatePath_.clear();
+  publishPath_.clear();
+}
+
+void BinaryFile::Discard() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+  memory_ = nullptr;
+  if (!IsPrivate()) return;
+  std::remove(privatePath_.c_str());
+  privatePath_.clear();
+  publishPath_.clear();
+}
+
 void BinaryFile::Open(std::vector<std::uint8_t>& bytes, Mode mode) {
   if (IsOpen()) Close();
-  if (mode == Mode::Create) bytes.clear();
+  if (IsPrivate()) Discard();
+  if (mode != Mode::ReadOnly) bytes.clear();
   memory_ = &bytes;
   memoryPosition_ = 0;
   memoryReadOnly_ = mode == Mode::ReadOnly;

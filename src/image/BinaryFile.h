@@ -21,22 +21,34 @@ class BinaryFile {
   enum class Mode {
     Create,    // create or replace, then read and write
     ReadOnly,  // an existing file
+    Private,   // a new file of its own beside the path, read and written, put at the path by Publish
   };
 
   BinaryFile() = default;
   BinaryFile(const BinaryFile&) = delete;
   BinaryFile& operator=(const BinaryFile&) = delete;
   // Closes without reporting: a caller that needs to know whether the close worked calls Close.
+  // A private file never published is removed.
   ~BinaryFile();
 
-  // A file that is still open is closed first.
-  void Open(const std::string& path, Mode mode);
+  // A file that is still open is closed first. Create never writes through a link at `path`, and
+  // gives a file it makes the mode `createMode`.
+  void Open(const std::string& path, Mode mode, unsigned createMode = 0644);
   // The same over `bytes`, which stand for the file's contents until it is closed and must outlive
   // that: Create empties them, reads and writes go to them, and writes to a ReadOnly one fail
   // as they would on a file opened for reading.
   void Open(std::vector<std::uint8_t>& bytes, Mode mode);
+  // A private file stays where it is, closed, until Publish or Discard.
   void Close();
   bool IsOpen() const { return descriptor_ >= 0 || memory_ != nullptr; }
+
+  // Puts a private file, written whole, at the path it was opened for, open or closed; nothing for
+  // any other file. InOutError when the system refuses; the file then stays private.
+  void Publish();
+  // Closes without reporting and removes a private file that was never published.
+  void Discard();
+  // Whether a file opened Private has not been published yet (closed or not).
+  bool IsPrivate() const { return !privatePath_.empty(); }
 
   std::uint64_t Size() const;
   void Seek(std::uint64_t offset);
@@ -53,6 +65,8 @@ class BinaryFile {
 
  private:
   int descriptor_ = -1;
+  // The private file's own name, and the path Publish puts it at.
+  std::string privatePath_, publishPath_;
   // Set while the object stands for bytes in memory, with the position and access of the file.
   std::vector<std::uint8_t>* memory_ = nullptr;
   std::uint64_t memoryPosition_ = 0;

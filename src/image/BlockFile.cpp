@@ -39,9 +39,19 @@ std::int32_t BlockCountForSize(std::uint64_t fileSize) {
   return static_cast<std::int32_t>(count);
 }
 
-void BlockFile::Create(const std::string& path) {
+void BlockFile::Create(const std::string& path, bool privately) {
   Close();
-  file_.Open(path, BinaryFile::Mode::Create);
+  file_.Open(path, privately ? BinaryFile::Mode::Private : BinaryFile::Mode::Create);
+}
+
+void BlockFile::Publish() {
+  WritePending();
+  file_.Publish();
+}
+
+void BlockFile::Discard() {
+  pending_.clear();
+  file_.Discard();
 }
 
 void BlockFile::Open(const std::string& path) {
@@ -74,6 +84,11 @@ void BlockFile::Close() {
     if (!failure) failure = std::current_exception();
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+std::uint64_t BlockFile::Size() {
+  WritePending();
+  return file_.Size();
 }
 
 std::int32_t BlockFile::CountRecords() {

@@ -52,7 +52,9 @@ class BlockFile {
   BlockFile& operator=(const BlockFile&) = delete;
 
   // Creates (replacing) an empty block file to be written; it can be read back once written.
-  void Create(const std::string& path);
+  // With `privately`, the file is made under a name of its own beside `path` and reaches `path`
+  // only through Publish, so no other job reads it half-written.
+  void Create(const std::string& path, bool privately = false);
   // Opens an existing block file for reading; a file that is still open is closed first.
   void Open(const std::string& path);
   // The same two over bytes held in memory instead of a file (see BinaryFile::Open).
@@ -61,11 +63,17 @@ class BlockFile {
   // Writes what is still pending, then closes.
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
+  // Puts a private block file, written whole, at its path; it stays open for reading.
+  void Publish();
+  // Closes without reporting, drops pending writes and removes a private file never published.
+  void Discard();
 
   // The block buffer: records are assembled here before writing, read into it, and sent from it.
   BlockRecord& Buffer() { return buffer_; }
   const BlockRecord& Buffer() const { return buffer_; }
 
+  // The file's size in bytes.
+  std::uint64_t Size();
   // The number of whole records in the file (its size divided by 135). InOutError (EFBIG) for a
   // file too large to count in 32 bits.
   std::int32_t CountRecords();

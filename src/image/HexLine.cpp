@@ -1,5 +1,9 @@
 #include "image/HexLine.h"
 
+#include <string>
+
+#include "forms/Errors.h"
+
 #include "image/HexText.h"
 
 namespace vxf {
@@ -30,6 +34,28 @@ void ReadDataRecord(std::string_view line, const HexAddressDigits& digits, HexDa
   record.Count = count;
 }
 
+// Refuses a line that is not a whole record with a correct checksum.
+void CheckRecord(std::string_view line) {
+  std::size_t count = line.size() >= 3 ? HexPairField(line, 2) : 0;
+  std::size_t expected = 11 + 2 * count;
+  if (line.size() != expected)
+    throw ConvertError("The record is cut or has extra characters: its byte count " + UpperHex(count, 2) +
+                       " needs a line of " + std::to_string(expected) + " characters, this one has " +
+                       std::to_string(line.size()));
+  unsigned sum = 0;
+  for (std::size_t position = 2; position + 2 < line.size(); position += 2) sum += HexPairField(line, position);
+  std::uint8_t given = HexPairField(line, line.size() - 1);
+  std::uint8_t needed = static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
+  if (given != needed)
+    throw ConvertError("Checksum error: the line's checksum byte is " + UpperHex(given, 2) + ", its bytes need " +
+                       UpperHex(needed, 2));
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return line;
+}
+
 std::optional<char> CharacterAt(std::string_view line, std::size_t position) {
   if (position > line.size()) return std::nullopt;
   return line[position - 1];
@@ -38,14 +64,35 @@ std::optional<char> CharacterAt(std::string_view line, std::size_t position) {
 }  // namespace
 
 HexLineKind ReadHexLine(std::string_view line, HexAddressDigits& digits, HexDataRecord& record) {
-  if (line.size() < kHexRecordTypePosition) return HexLineKind::TooShort;
-  switch (line[kHexRecordTypePosition - 1]) {
-    case '0': ReadDataRecord(line, digits, record); return HexLineKind::Data;
-    case '1': return HexLineKind::EndOfFile;
-    case '2': digits.Segment = CharacterAt(line, 10); return HexLineKind::ExtendedSegment;
-    case '4': digits.Linear = CharacterAt(line, 12); return HexLineKind::ExtendedLinear;
-    default: return HexLineKind::Ignored;
+  line = WithoutTrailingBlanks(line);
+  if (line.size() < kHexRecordTypePosition && (line.empty() || line.front() != ':')) return HexLineKind::TooShort;
+  if (line.front() != ':') throw ConvertError("The line is not an Intel HEX record: it does not begin with ':'");
+  if (line.size() > kMaxHexRecordLength)
+    throw ConvertError("The line is longer than any Intel HEX record (" + std::to_string(line.size()) +
+                       " characters, at most " + std::to_string(kMaxHexRecordLength) + ")");
+  // The fields are read first, so that one that is not hexadecimal is named as such; the record
+  // as a whole is checked before anything it says is taken.
+  HexLineKind kind = HexLineKind::Ignored;
+  HexAddressDigits next = digits;
+  switch (line.size() < kHexRecordTypePosition ? ' ' : line[kHexRecordTypePosition - 1]) {
+    case '0':
+      ReadDataRecord(line, digits, record);
+      kind = HexLineKind::Data;
+      break;
+    case '1': kind = HexLineKind::EndOfFile; break;
+    case '2':
+      next.Segment = CharacterAt(line, 10);
+      kind = HexLineKind::ExtendedSegment;
+      break;
+    case '4':
+      next.Linear = CharacterAt(line, 12);
+      kind = HexLineKind::ExtendedLinear;
+      break;
+    default: break;
   }
+  CheckRecord(line);
+  digits = next;
+  return kind;
 }
 
 }  // namespace vxf

@@ -1,7 +1,9 @@
-// One Intel HEX line as the converter reads it. Only the fields the image building relies on
-// are read: the byte count, the load offset, the second digit of the record type, the data, and
-// a single digit of each extended address record. Line checksums are not verified, so images
-// built from hand-edited files stay as they always were.
+// One Intel HEX line as the converter reads it. Every record is checked whole first: it begins
+// with ":", its length is the one its byte count announces, every character is a hexadecimal
+// digit and its checksum byte is the one its bytes need. A corrupt line refuses the file, so that
+// a flipped byte can never reach the unit with a block file checksum computed from it. The image
+// building then relies on the byte count, the load offset, the second digit of the record type,
+// the data, and a single digit of each extended address record.
 #pragma once
 
 #include <array>
@@ -21,9 +23,11 @@ struct HexAddressDigits {
   std::optional<char> Linear;
 };
 
-// The data bytes of one data record and the image address of the first one. A line of 255
-// characters carries at most 123 bytes, but the count field may announce up to 255; the
-// room covers any count, so no line can write past it.
+// The longest record a line can hold: ":", count, offset, type, 255 data bytes and the checksum.
+inline constexpr std::size_t kMaxHexRecordLength = 1 + 2 + 4 + 2 + 2 * 255 + 2;
+
+// The data bytes of one data record and the image address of the first one; the room covers
+// any count the field can announce.
 struct HexDataRecord {
   static constexpr std::size_t kMaxBytes = 255;
   std::uint32_t Address = 0;
@@ -38,15 +42,16 @@ enum class HexLineKind {
   ExtendedSegment,  // record type 2: `digits.Segment` updated
   ExtendedLinear,   // record type 4: `digits.Linear` updated
   Ignored,          // any other type (03 and 05 among them)
-  TooShort,         // fewer than 9 characters, so no record type: skipped, blank lines among them
+  TooShort,         // fewer than 9 characters and no ":", so no record: skipped, blank lines among them
 };
 
 // Lines shorter than this have no record type character.
 inline constexpr std::size_t kHexRecordTypePosition = 9;
 
-// Reads one line. Type 02 and 04 lines update `digits`; a data line fills `record`. A field that
-// is not hexadecimal (also one the line ends before) throws ConvertError naming it; `record`
-// then holds no usable data.
+// Reads one line. Type 02 and 04 lines update `digits`; a data line fills `record`. A line that
+// is not a whole, correct record throws ConvertError saying what is wrong with it (a field that is
+// not hexadecimal is named with its "$"); `record` then holds no usable data. Blanks after the
+// checksum are allowed.
 HexLineKind ReadHexLine(std::string_view line, HexAddressDigits& digits, HexDataRecord& record);
 
 }  // namespace vxf

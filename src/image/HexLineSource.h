@@ -1,6 +1,6 @@
 // Where the Intel HEX converter takes its lines from: a text file the operator chose, or the
-// flash-code text the program carries for the factory path. Every line handed out is cut to
-// 255 characters, the length of the line text the converter works on.
+// flash-code text the program carries for the factory path. Every line handed out is cut one
+// character past the longest Intel HEX record, so that a longer line is still seen to be too long.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@
 
 namespace vxf {
 
-inline constexpr std::size_t kHexLineCapacity = 255;
+inline constexpr std::size_t kHexLineCapacity = 522;
 
 class HexLineSource {
  public:
@@ -26,7 +26,7 @@ class HexLineSource {
 
 // Splits a byte stream into text lines. A line ends at a carriage return (optionally followed by
 // a line feed) or at a line feed alone, so files written by Unix tools read line by line as well.
-// A 0x1A character ends the text. Characters past the 255th of a line are skipped.
+// A 0x1A character ends the text. Characters past the capacity of a line are skipped.
 class HexStreamLines : public HexLineSource {
  public:
   // Fills the given room with the next bytes of the stream; 0 at its end.

@@ -23,8 +23,8 @@ HexLineKind ReadHexLineAt(std::string_view line, HexAddressDigits& digits, HexDa
 
 std::uint32_t ImageRecordsFor(bool mainMode) { return mainMode ? kSoftwareImageRecords : kFactoryImageRecords; }
 
-void CreateEmptyImage(ImageFile& image, const std::string& binFileName, bool mainMode) {
-  image.CreateErased(binFileName, ImageRecordsFor(mainMode));
+void CreateEmptyImage(ImageFile& image, const std::string& binFileName, bool mainMode, bool privately) {
+  image.CreateErased(binFileName, ImageRecordsFor(mainMode), privately);
 }
 
 HexConversionSummary ConvertHexToImage(HexLineSource& lines, ImageFile& image, std::string_view sourceName) {

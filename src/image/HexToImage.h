@@ -16,8 +16,9 @@ namespace vxf {
 // Image size in blocks: 4 MiB for a Software Upload (`mainMode`), 64 KiB for the factory path.
 std::uint32_t ImageRecordsFor(bool mainMode);
 
-// First stage: creates `binFileName` (replacing it) as erased flash of the mode's size.
-void CreateEmptyImage(ImageFile& image, const std::string& binFileName, bool mainMode);
+// First stage: creates `binFileName` (replacing it) as erased flash of the mode's size; with
+// `privately`, under a name of its own until ImageFile::Publish (see ImageFile::CreateErased).
+void CreateEmptyImage(ImageFile& image, const std::string& binFileName, bool mainMode, bool privately = false);
 
 struct HexConversionSummary {
   std::size_t Lines = 0;        // lines taken from the source

@@ -8,10 +8,18 @@
 
 namespace vxf {
 
-void ImageFile::CreateErased(const std::string& path, std::uint32_t imageRecords) {
+void ImageFile::CreateErased(const std::string& path, std::uint32_t imageRecords, bool privately) {
   Close();
-  file_.Open(path, BinaryFile::Mode::Create);
+  file_.Open(path, privately ? BinaryFile::Mode::Private : BinaryFile::Mode::Create);
   WriteErased(imageRecords);
+}
+
+void ImageFile::Discard() {
+  content_.clear();
+  content_.shrink_to_fit();
+  contentLoaded_ = false;
+  dirtyBegin_ = dirtyEnd_ = 0;
+  file_.Discard();
 }
 
 void ImageFile::CreateErased(std::vector<std::uint8_t>& bytes, std::uint32_t imageRecords) {

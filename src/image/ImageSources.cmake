@@ -4,6 +4,7 @@
 set(VXF_IMAGE_CONVERSION_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BinaryFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BlockFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HexLine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HexLineSource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HexText.cpp

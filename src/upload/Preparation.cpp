@@ -1,12 +1,14 @@
 // From "Choose File" to the ready panel: the choice of the file, the decision by its extension,
 // the conversions one per tick, the opening and counting of the block file, and the estimate.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/TextFile.h"
 #include "app/Uflash.h"
 #include "forms/Errors.h"
+#include "image/FileCreation.h"
 #include "image/HexToImage.h"
 #include "image/ImageToBlocks.h"
 #include "image/UploadEstimate.h"
@@ -20,9 +22,39 @@ std::string UpperCase(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return upper;
 }
+
+// A file error of the preparation says which file, where, and what the operator can do about it.
+[[noreturn]] void ThrowNamed(const InOutError& error, std::string_view what) {
+  std::string text = std::string(what) + ": ";
+  switch (error.Code()) {
+    case EACCES:
+    case EPERM:
+    case EROFS: text += "the folder is read-only. Copy the file to a folder you can write."; break;
+    default: text += error.what(); break;
+  }
+  throw InOutError(error.Code(), text);
+}
+
+template <typename Step>
+void NamingFile(std::string_view what, Step step) {
+  try {
+    step();
+  } catch (const InOutError& error) {
+    ThrowNamed(error, what);
+  }
+}
+
+std::string NoFirmwareText(std::string_view file, std::string_view why) {
+  return std::string(FileNameOf(file)) + " holds no firmware (" + std::string(why) +
+         "): there is nothing to upload, and the unit is left as it is. Choose another file";
+}
+
+std::string Beside(const std::string& made, const std::string& source) {
+  return "Cannot write " + std::string(FileNameOf(made)) + " beside " + std::string(FileNameOf(source));
+}
 }  // namespace
 
-std::string TForm1::FilePath(const ShortString& name) const { return PathInDirectory(CurrentDirectory, name); }
+std::string TForm1::FilePath(const std::string& name) const { return PathInDirectory(CurrentDirectory, name); }
 
 void TForm1::BtnChooseFileClick() {
   if (!Form2) throw OperatorError("The file chooser is not available");
@@ -33,7 +65,14 @@ void TForm1::BtnChooseFileClick() {
   CurrentDirectory = Form2->Directory();
   BeginJob();
   if (FileExists(FilePath(SourceFileName))) {
-    PrepareInputFile();
+    try {
+      PrepareInputFile();
+    } catch (const OperatorError& error) {
+      // Refused in the click (a block file that is not whole, a binary image that does not fit):
+      // the job ends here, and Choose File stays for another choice.
+      FailJob(error.what());
+      throw;
+    }
   } else {
     UploadState = 101;
   }
@@ -45,7 +84,7 @@ void TForm1::PrepareInputFile() {
   // The type is what follows the last "." of the file's own name: "fw.v2.h86" is Intel HEX, and
   // a "." in a directory name does not count. The .BIN and .VXF are named after what precedes
   // it, beside the file.
-  std::string_view name = SourceFileName.view();
+  std::string_view name = SourceFileName;
   std::size_t slash = name.rfind('/');
   std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
   std::size_t dot = name.rfind('.');
@@ -57,14 +96,14 @@ void TForm1::PrepareInputFile() {
     BaseName = name.substr(0, dot);
   }
   std::int16_t next = 102;  // an extension the utility does not take
-  if (FileExt == "MCS" || FileExt == "H86") {
+  if (FileExt == "MCS" || FileExt == "H86" || FileExt == "HEX") {
     RunBox.Hide();
     HelpTopic = 4;
     BlockFileName = BaseName + ".VXF";
     BinFileName = BaseName + ".BIN";
     Label12.SetCaption("Preparing input file, please wait ...");
     Label12.SetFontColor(clBlue);
-    Label8.SetCaption("Emptying binary file:  " + BinFileName.str() + " ...");
+    Label8.SetCaption("Emptying binary file:  " + BinFileName + " ...");
     next = 104;
   } else if (FileExt == "BIN") {
     RunBox.Hide();
@@ -75,7 +114,8 @@ void TForm1::PrepareInputFile() {
     Label12.SetFontColor(clBlue);
     Label8.SetCaption("Converting .BIN file to .VXF format ...");
     // A flat image is the unit's whole flash: what lies past its end counts as erased.
-    Image.OpenExisting(FilePath(BinFileName), kSoftwareImageRecords);
+    NamingFile("Cannot read " + std::string(FileNameOf(BinFileName)),
+               [this] { Image.OpenExisting(FilePath(BinFileName), kSoftwareImageRecords); });
     next = 123;
   } else if (FileExt == "VXF") {
     BlockFileName = SourceFileName;
@@ -90,12 +130,12 @@ void TForm1::OpenBlockFileReady() {
   Label10.Hide();
   Label2.SetCaption("");
   Label12.SetCaption("");
-  Blocks.Open(FilePath(BlockFileName));
+  NamingFile("Cannot read " + std::string(FileNameOf(BlockFileName)), [this] { Blocks.Open(FilePath(BlockFileName)); });
+  CheckBlockFileSize();
   BtnRepeatUpload.Hide();
   RunBox.Show();
   BtnStartRun.Show();
   HelpTopic = 4;
-  BlockCount = Blocks.CountRecords();
   Serial1.SetBaudrate(UploadBaud);
   UploadState = 42;
 }
@@ -120,27 +160,36 @@ bool TForm1::RunPreparationStep(std::int16_t state) {
       return true;
     case 104:
       RunConversionStep([this] {
-        CreateEmptyImage(Image, FilePath(BinFileName), true);
+        NamingFile(Beside(BinFileName, SourceFileName),
+                   [this] { CreateEmptyImage(Image, FilePath(BinFileName), true, true); });
         Label8.SetCaption("Processing .H86 input file to .BIN binary file ...");
         UploadState = 112;
       });
       return true;
     case 112:
       RunConversionStep([this] {
-        ConvertHexFileToImage(FilePath(SourceFileName), Image);
+        NamingFile("Cannot convert " + std::string(FileNameOf(SourceFileName)),
+                   [this] { ConvertHexFileToImage(FilePath(SourceFileName), Image); });
         Label8.SetCaption("Processing .BIN file to .VXF format ...");
         UploadState = 123;
       });
       return true;
     case 123:
       RunConversionStep([this] {
-        Blocks.Create(FilePath(BlockFileName));
+        NamingFile(Beside(BlockFileName, SourceFileName), [this] { Blocks.Create(FilePath(BlockFileName), true); });
         UploadState = 124;
       });
       return true;
     case 124:
       RunConversionStep([this] {
-        BlockFileSummary summary = ConvertImageToBlockFile(Image, Blocks);
+        BlockFileSummary summary;
+        NamingFile(Beside(BlockFileName, SourceFileName), [&] { summary = ConvertImageToBlockFile(Image, Blocks); });
+        // An image with nothing but erased flash would erase the unit and leave it without
+        // firmware: it never reaches the ready panel.
+        if (summary.BlockCount == 0)
+          throw ConvertError(NoFirmwareText(SourceFileName, "no data, or only erased FF bytes"));
+        NamingFile(Beside(BinFileName, SourceFileName), [this] { Image.Publish(); });
+        NamingFile(Beside(BlockFileName, SourceFileName), [this] { Blocks.Publish(); });
         BlockCount = summary.BlockCount;
         ImageChecksumText = summary.ImageChecksumText;
         Label12.SetCaption("Data file conversion complete, chksum=" + ImageChecksumText.str());
@@ -160,21 +209,46 @@ bool TForm1::RunPreparationStep(std::int16_t state) {
 void TForm1::RunConversionStep(const std::function<void()>& step) {
   try {
     step();
-  } catch (const OperatorError&) {
-    bool blockFileBegun = UploadState == 124;
-    try {
-      Image.Close();
-    } catch (const OperatorError&) {
-    }
-    try {
-      Blocks.Close();
-    } catch (const OperatorError&) {
-    }
-    if (blockFileBegun) std::remove(FilePath(BlockFileName).c_str());
+  } catch (const OperatorError& error) {
+    // The files being made are private until whole, so dropping them leaves nothing half-written
+    // where the chosen file's block file belongs.
+    Image.Discard();
+    Blocks.Discard();
     Label12.SetCaption("File preparation failed, choose another file");
+    Label8.SetCaption(error.what());
+    Label8.SetFontColor(clRed);
     BtnChooseFile.Show();
     throw;
   }
+}
+
+// A block file is whole records and a trailer; one that is not, or holds nothing, or more than
+// the unit's flash, is never sent.
+void TForm1::CheckBlockFileSize() {
+  std::uint64_t size = 0;
+  std::int32_t records = 0;
+  try {
+    size = Blocks.Size();
+    records = Blocks.CountRecords();
+  } catch (const InOutError& error) {
+    Blocks.Close();
+    ThrowNamed(error, "Cannot read " + std::string(FileNameOf(BlockFileName)));
+  }
+  std::string name(FileNameOf(BlockFileName));
+  std::string refusal;
+  if (size % BlockRecord::kSize != kTrailerSize)
+    refusal = name + " is not a whole block file: its " + std::to_string(size) +
+              " bytes are not 135-byte records followed by a 4-byte checksum. Choose another file";
+  else if (records == 0)
+    refusal = NoFirmwareText(BlockFileName, "no records");
+  else if (static_cast<std::uint32_t>(records) > kSoftwareImageRecords)
+    refusal = name + " has " + std::to_string(records) + " records, more than the unit's flash holds (" +
+              std::to_string(kSoftwareImageRecords) + "). Choose another file";
+  if (!refusal.empty()) {
+    Blocks.Close();
+    throw ConvertError(refusal);
+  }
+  BlockCount = records;
 }
 
 void TForm1::ShowReadyPanel() {

@@ -63,8 +63,8 @@ TEST_F(CliFactoryTest, TwoUnitsKeepTheirTemporaryFilesApart) {
   EXPECT_EQ(Run({"factory", "--simulate", "--port", "1,2", "--app-dir", app, "--sim-no-id@2"}), kExitJobFailed);
   EXPECT_EQ(Jobs()[0]->State(), Job::Outcome::Succeeded) << out.str();
   EXPECT_EQ(Jobs()[1]->State(), Job::Outcome::Failed);
-  EXPECT_TRUE(Jobs()[0]->Form().AppDir.str().ends_with("/app/COM1/"));
-  EXPECT_TRUE(Jobs()[1]->Form().AppDir.str().ends_with("/app/COM2/"));
+  EXPECT_TRUE(Jobs()[0]->Form().AppDir.ends_with("/app/COM1/"));
+  EXPECT_TRUE(Jobs()[1]->Form().AppDir.ends_with("/app/COM2/"));
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(HexToImage, SoftwareImagesFromFiles) {
   const FileCase cases[] = {
       {"empty file", "", {}},
       {"only data records",
-       ":0400100001020304E2\r\n:02FFFE00AABB98\r\n" + end,
+       ":0400100001020304E2\r\n:02FFFE00AABB9C\r\n" + end,
        {{0x10, {1, 2, 3, 4}}, {0xFFFE, {0xAA, 0xBB}}}},
       {"segment 1000", ":020000021000EC\r\n:0400000001020304F2\r\n" + end, {{0x10000, {1, 2, 3, 4}}}},
       {"segment 0800 keeps the plain offset",
@@ -58,10 +58,8 @@ TEST(HexToImage, SoftwareImagesFromFiles) {
       {"types 03 and 05 ignored",
        ":0400000300003800C1\r\n:04000005000000CD2A\r\n:0100000009F6\r\n" + end,
        {{0x0000, {9}}}},
-      {"wrong checksum and lower case",
-       ":021234000102FF\r\n:02abcd00a0b0cc\r\n" + end,
-       {{0x1234, {1, 2}}, {0xABCD, {0xA0, 0xB0}}}},
-      {"later record overwrites", ":0400000001020304F2\r\n:0200010055664D\r\n" + end, {{0x0000, {1, 0x55, 0x66, 4}}}},
+      {"lower case", ":021234000102B5\r\n:02abcd00a0b036\r\n" + end, {{0x1234, {1, 2}}, {0xABCD, {0xA0, 0xB0}}}},
+      {"later record overwrites", ":0400000001020304F2\r\n:02000100556642\r\n" + end, {{0x0000, {1, 0x55, 0x66, 4}}}},
       {"lines after the end record not read", ":0100000011EE\r\n" + end + ":0100010022DC\r\n", {{0x0000, {0x11}}}},
       {"no end record: read to the end", ":0100000011EE\r\n:0100010022DC", {{0x0000, {0x11}}, {0x0001, {0x22}}}},
       {"line feed alone ends a line",
@@ -71,15 +69,11 @@ TEST(HexToImage, SoftwareImagesFromFiles) {
        ":0100000011EE\r:0100010022DC\r:00000001FF\r",
        {{0x0000, {0x11}}, {0x0001, {0x22}}}},
       {"blank and short lines skipped",
-       "\r\n:0100000011EE\r\n\r\n:00\r\n\n:0100010022DC\r\n" + end,
+       "\r\n:0100000011EE\r\n\r\n   \r\n\n:0100010022DC\r\n" + end,
        {{0x0000, {0x11}}, {0x0001, {0x22}}}},
       {"0x1A ends the text", ":0100000011EE\r\n\x1A:0100010022DC\r\n", {{0x0000, {0x11}}}},
-      {"0x1A inside a line ends it",
-       ":0100000011\x1A"
-       "EE\r\n:0100010022DC\r\n",
-       {{0x0000, {0x11}}}},
       {"100 data bytes in one record",
-       ":64010000" + std::string(200, '7') + "00\r\n" + end,
+       ":64010000" + std::string(200, '7') + "1F\r\n" + end,
        {{0x0100, std::vector<std::uint8_t>(100, 0x77)}}},
   };
   ScratchDirectory dir;
@@ -128,9 +122,16 @@ TEST(HexToImage, StopsAtTheFirstBadLineKeepingEarlierData) {
   } cases[] = {
       {"bad data pair", ":0212340001G2\r\n", "'$G2' is not a valid integer value (bad.h86, line 2)"},
       {"bad count", ":0G123400AA\r\n", "'$0G' is not a valid integer value (bad.h86, line 2)"},
-      // 128 announced bytes need 267 characters; the line is cut at 255 and cannot carry them all.
-      {"record longer than a line", ":80000000" + std::string(256, '3') + "00\r\n",
-       "'$' is not a valid integer value (bad.h86, line 2)"},
+      {"record cut short", ":80000000" + std::string(254, '3') + "00\r\n",
+       "The record is cut or has extra characters: its byte count 80 needs a line of 267 characters, this one has 265 "
+       "(bad.h86, line 2)"},
+      {"a flipped data byte", ":0100000012EE\r\n",
+       "Checksum error: the line's checksum byte is EE, its bytes need ED (bad.h86, line 2)"},
+      {"0x1A cuts the record", ":0100000011\x1A",
+       "The record is cut or has extra characters: its byte count 01 needs a line of 13 characters, this one has 11 "
+       "(bad.h86, line 2)"},
+      {"longer than any record", ":FF000000" + std::string(600, '3') + "\r\n",
+       "The line is longer than any Intel HEX record (522 characters, at most 521) (bad.h86, line 2)"},
   };
   ScratchDirectory dir;
   for (const Case& c : cases) {
@@ -256,9 +257,10 @@ TEST(HexToImage, DataFarPastTheImageEndGrowsItWithZeros) {
 
 // Line splitting must not depend on where the reads of the file happen to end.
 TEST(HexStreamLines, SameLinesWhateverTheReadSize) {
-  const std::string longLine = ":" + std::string(300, 'A');
+  const std::string longLine = ":" + std::string(600, 'A');
   const std::string text = ":01\r\n\r\n:02\n:03\r:04\r\n" + longLine + "\r\n:05";
-  const std::vector<std::string> expected = {":01", "", ":02", ":03", ":04", longLine.substr(0, 255), ":05"};
+  const std::vector<std::string> expected = {":01", "", ":02", ":03", ":04", longLine.substr(0, kHexLineCapacity),
+                                             ":05"};
   for (std::size_t bufferSize : {1, 2, 3, 7, 254, 255, 256, 4096}) {
     std::size_t offset = 0;
     HexStreamLines lines(

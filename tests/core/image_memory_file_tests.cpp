@@ -179,7 +179,7 @@ TEST(MemoryFile, ReopeningLeavesTheFormerBytesAlone) {
 TEST(MemoryFile, HexConversionGivesTheSameImageAndBlockFile) {
   const std::vector<std::string> hex = {":10000000000102030405060708090A0B0C0D0E0F78",
                                         ":020000021000EC",  // segment 1: data at 0x10000 grows the image
-                                        ":0400F000DEADBEEFC4", ":00000001FF"};
+                                        ":0400F000DEADBEEFD4", ":00000001FF"};
   ScratchDirectory dir;
   ImageFile onDisk, inMemory;
   std::vector<std::uint8_t> image;

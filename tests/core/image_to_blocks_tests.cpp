@@ -193,7 +193,7 @@ TEST(ImageToBlocks, BinaryLargerThanTheFlashIsRefused) {
 // The factory image converts only its 64 KiB, though the data above it is in the file.
 TEST(ImageToBlocks, FactoryImageLeavesOutDataAbove64KiB) {
   ScratchDirectory dir;
-  std::vector<std::string> flashCode = {":0100000055AA", ":020000021000EC", ":0100000066A9", ":00000001FF"};
+  std::vector<std::string> flashCode = {":0100000055AA", ":020000021000EC", ":010000006699", ":00000001FF"};
   ImageFile image;
   CreateEmptyImage(image, dir.File("flash.bin"), false);
   HexTextLines lines(flashCode);

@@ -34,6 +34,7 @@ TEST_F(PreparationTest, TheExtensionDecidesWhatHappens) {
       {"APP.H86", 104, "H86", "APP.BIN", "APP.VXF"},
       {"app.h86", 104, "H86", "app.BIN", "app.VXF"},
       {"Img.mcs", 104, "MCS", "Img.BIN", "Img.VXF"},
+      {"fw.hex", 104, "HEX", "fw.BIN", "fw.VXF"},
       {"flat.bin", 123, "BIN", "flat.bin", "flat.VXF"},
       {"readme.txt", 102, "TXT", "", ""},
       {"noext", 102, "NOE", "", ""},
@@ -125,7 +126,8 @@ TEST_F(PreparationTest, ABinaryImageLargerThanTheFlashIsRefused) {
   dir.Write("huge.bin", std::string((4u << 20) + 1, '\0'));
   Choose("huge.bin");
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0], "The binary image is larger than the unit's flash (4 MiB): choose another file");
+  EXPECT_EQ(host.messages[0],
+            "Cannot read huge.bin: The binary image is larger than the unit's flash (4 MiB): choose another file");
   EXPECT_TRUE(form->BtnChooseFile.Visible()) << "the operator can choose again";
   EXPECT_EQ(form->UploadState, 0);
 }
@@ -140,6 +142,92 @@ TEST_F(PreparationTest, AFailingConversionIsSaidOnceAndTheOperatorCanChooseAgain
   EXPECT_TRUE(form->BtnChooseFile.Visible());
   EXPECT_EQ(form->Label12.Caption(), "File preparation failed, choose another file");
   EXPECT_FALSE(std::filesystem::exists(AppFile("bad.VXF")));
+}
+
+// A file that would leave the unit without firmware never reaches the ready panel: it is refused
+// in a box, no block file (nor image) is left behind, the unit is not spoken to, and the operator
+// can choose again.
+TEST_F(PreparationTest, AFileWithNoFirmwareIsRefusedAndTheUnitIsNotTouched) {
+  const std::string noData =
+      "holds no firmware (no data, or only erased FF bytes): there is nothing to upload, and "
+      "the unit is left as it is. Choose another file";
+  struct Case {
+    std::string file, content, message;
+    int ticks;
+  } cases[] = {
+      {"empty.h86", "", "empty.h86 " + noData, 6},
+      {"words.h86", "hello\r\nworld\r\n", "words.h86 " + noData, 6},
+      {"erased.hex", HexData(0x100, std::vector<std::uint8_t>(40, 0xFF)) + HexEnd(), "erased.hex " + noData, 6},
+      {"erased.bin", std::string(4096, '\xFF'), "erased.bin " + noData, 3},
+      {"none.vxf", "0000",
+       "none.vxf holds no firmware (no records): there is nothing to upload, and the unit is left as it is. "
+       "Choose another file",
+       1},
+      {"cut.vxf", std::string(137, 'x'),
+       "cut.vxf is not a whole block file: its 137 bytes are not 135-byte records followed by a 4-byte checksum. "
+       "Choose another file",
+       1},
+      {"huge.vxf", std::string(32769 * 135, 'x') + "0000",
+       "huge.vxf has 32769 records, more than the unit's flash holds (32768). Choose another file", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    dir.Write(c.file, c.content);
+    host.messages.clear();
+    driver.TakeWritten();
+    Choose(c.file);
+    Tick(c.ticks);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0], c.message);
+    EXPECT_EQ(form->UploadState, 0);
+    EXPECT_TRUE(form->BtnChooseFile.Visible());
+    EXPECT_FALSE(form->Label8.Caption().starts_with("Upload will be"));
+    EXPECT_EQ(form->Outcome.state, JobState::Failed);
+    std::string base = c.file.substr(0, c.file.find('.'));
+    if (!c.file.ends_with(".vxf")) {
+      EXPECT_FALSE(std::filesystem::exists(AppFile(base + ".VXF")));
+    }
+    if (!c.file.ends_with(".bin")) {
+      EXPECT_FALSE(std::filesystem::exists(AppFile(base + ".BIN")));
+    }
+    EXPECT_EQ(driver.TakeWritten(), "");
+  }
+  // Nothing half-made is left beside them either.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+}
+
+// A corrupt line never reaches a block file: its checksum is checked, and the failure names the
+// file and the line and shows on the status line, not the step that was running.
+TEST_F(PreparationTest, ALineWithAFlippedByteRefusesTheFile) {
+  std::string good = HexData(0, PatternBytes(64));
+  std::string flipped = good;
+  flipped[good.find('\n') + 10] = flipped[good.find('\n') + 10] == '0' ? '1' : '0';
+  dir.Write("flip.h86", flipped + HexEnd());
+  Choose("flip.h86");
+  Tick(6);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_TRUE(host.messages[0].starts_with("Checksum error: the line's checksum byte is ")) << host.messages[0];
+  EXPECT_TRUE(host.messages[0].ends_with("(flip.h86, line 2)")) << host.messages[0];
+  EXPECT_EQ(form->Label8.Caption(), host.messages[0]);
+  EXPECT_FALSE(std::filesystem::exists(AppFile("flip.VXF")));
+  EXPECT_FALSE(std::filesystem::exists(AppFile("flip.BIN")));
+}
+
+// Converted files are made privately and put in place whole, over whatever was there: a link
+// planted at the block file's name is replaced, and the file it pointed to is left alone.
+TEST_F(PreparationTest, ConvertedFilesReplaceAPlantedLinkWithoutWritingThroughIt) {
+  dir.Write("victim.txt", "keep me");
+  std::filesystem::create_symlink(AppFile("victim.txt"), AppFile("fw.VXF"));
+  std::filesystem::create_symlink(AppFile("victim.txt"), AppFile("fw.BIN"));
+  dir.Write("fw.h86", HexData(0, PatternBytes(300)) + HexEnd());
+  Choose("fw.h86");
+  Tick(6);
+  EXPECT_TRUE(host.messages.empty()) << host.messages[0];
+  EXPECT_EQ(dir.Read("victim.txt"), "keep me");
+  EXPECT_FALSE(std::filesystem::is_symlink(AppFile("fw.VXF")));
+  EXPECT_EQ(std::filesystem::file_size(AppFile("fw.VXF")), 3u * 135 + 4);
+  EXPECT_TRUE(form->BtnStartRun.Visible());
 }
 
 TEST_F(PreparationTest, AFileGoneBeforeItIsLookedAtAsksForAnother) {

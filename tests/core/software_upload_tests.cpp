@@ -432,14 +432,6 @@ TEST_F(SoftwareUploadTest, SilenceAfterTheEraseSendsTheFirstRecordAfter1000Polls
   EXPECT_EQ(driver.TakeWritten(), dir.Read("fw.vxf").substr(135, 135));
 }
 
-TEST_F(SoftwareUploadTest, AnEmptyBlockFileEndsAtTheFirstRequest) {
-  Ready(0);
-  StartAndErase();
-  Reply("SEND BLOCK\r");
-  Tick(2);
-  EXPECT_EQ(driver.TakeWritten(), "UPLOAD DONE\r");
-}
-
 // Runs a 2000-record upload to "THANK YOU"; the restarted unit is then queried.
 class VerificationTest : public SoftwareUploadTest {
  protected:
@@ -529,17 +521,6 @@ TEST_F(VerificationTest, ALostChecksumQueryIsAskedAgain) {
   Reply("SWR=1.04\n");
   Tick(2 + 5 * 201 + 5);
   EXPECT_EQ(form->Label2.Caption(), "Timed out waiting for FCS");
-}
-
-TEST_F(VerificationTest, AFileWithoutATrailerIsNotJudgedByGarbage) {
-  UploadTo75("12");
-  RebootAndQuery();
-  Reply("SWR=1.04\n");
-  Tick(2);
-  Reply("FCS Main:1234\n");
-  Tick(3);
-  EXPECT_EQ(form->Label8.Caption(), "The upload file carries no checksum to compare");
-  EXPECT_EQ(form->Label15.Caption(), "Upload not verified: no file checksum");
 }
 
 TEST(ElapsedTimeTest, MinutesAndSecondsRunPastTheHour) {

@@ -165,12 +165,18 @@ TEST_F(FactoryE2E, AHaltedFlashCodeTransferOffersOnlyTheWayBackAndTheJobThenRuns
   EXPECT_EQ(form->FUpHist.Lines().back().rfind("Factory Upload completed in ", 0), 0u) << form->FUpHist.Lines().back();
 }
 
-TEST_F(FactoryE2E, ATimeOutInTheFlashCodeTransferLeavesTheFilesAndOffersGoBackToStart) {
+// The flash code's files are the job's own: never at the shared names another job in the same
+// AppDir would use, and kept, privately, while the window still holds the stopped job.
+TEST_F(FactoryE2E, ATimeOutInTheFlashCodeTransferKeepsItsOwnFilesAndOffersGoBackToStart) {
   unit.Options().faults.bootstrap.programmerRate = 19200;  // the programmer comes up at the wrong rate
   RunFactoryJob(3000);
   EXPECT_EQ(form->FUpHist.Lines().back(), "Timed out waiting for response");
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Reserved.BIN"));
-  EXPECT_TRUE(std::filesystem::exists(dir.path() + "/Reserved.VXF"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Reserved.BIN"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/Reserved.VXF"));
+  int ownBlockFiles = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    if (entry.path().filename().string().starts_with(".Reserved.VXF.")) ++ownBlockFiles;
+  EXPECT_EQ(ownBlockFiles, 1);
   EXPECT_TRUE(form->BtnBackToStart.Visible());
   EXPECT_FALSE(form->BtnRepeatUpload.Visible());
 }

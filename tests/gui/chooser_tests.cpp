@@ -125,7 +125,7 @@ TEST(Chooser, PickingABlockFileInTheListsBringsTheReadyPanel) {
   ASSERT_TRUE(seen);
 
   EXPECT_EQ(h.form.UploadState, 42);
-  EXPECT_EQ(h.form.SourceFileName.str(), "APP.vxf");
+  EXPECT_EQ(h.form.SourceFileName, "APP.vxf");
   EXPECT_EQ(ReadFile(h.Path("config/VXFflash.set")), firmware.directory + "\r\n");
   ASSERT_TRUE(h.RunUntil([&] { return h.form.UploadState == 0; }));
   EXPECT_TRUE(h.Find<QLabel>("Label8")->text().startsWith(QStringLiteral("Upload will be 3 blocks,")))
@@ -156,7 +156,7 @@ TEST(Chooser, EscapeCancelsAndTheWindowStaysWhereItWas) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(h.chooser.ModalResult, 2);
   EXPECT_EQ(h.form.UploadState, 0);
-  EXPECT_TRUE(h.form.SourceFileName.str().empty());
+  EXPECT_TRUE(h.form.SourceFileName.empty());
   EXPECT_FALSE(std::filesystem::exists(h.Path("config/VXFflash.set")));
   h.Settle();
   EXPECT_TRUE(h.Shown("BtnChooseFile"));
@@ -179,7 +179,7 @@ TEST(Chooser, DoubleClickOnAFileAcceptsIt) {
   ASSERT_TRUE(seen);
   EXPECT_EQ(h.chooser.ModalResult, 1);
   EXPECT_EQ(h.form.UploadState, 42);
-  EXPECT_EQ(h.form.SourceFileName.str(), "APP.vxf");
+  EXPECT_EQ(h.form.SourceFileName, "APP.vxf");
 }
 
 TEST(Chooser, FileTypeIsPickedFromAFixedListAndATypedNameIsConfirmedWithEnter) {
@@ -216,7 +216,7 @@ TEST(Chooser, FileTypeIsPickedFromAFixedListAndATypedNameIsConfirmedWithEnter) {
   h.Click("BtnChooseFile");
   ASSERT_TRUE(seen);
   EXPECT_EQ(h.chooser.ModalResult, 1);
-  EXPECT_EQ(h.form.SourceFileName.str(), "other.bin");
+  EXPECT_EQ(h.form.SourceFileName, "other.bin");
   EXPECT_EQ(h.form.UploadState, 123);  // a flat image is converted to blocks first
 }
 

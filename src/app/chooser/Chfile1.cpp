@@ -35,6 +35,18 @@ std::string Normalised(std::string path) {
 
 }  // namespace
 
+bool MatchesMask(std::string_view name, std::string_view mask);
+
+// A file type may name several masks, separated by ';' ("*.h86;*.hex").
+bool MatchesAnyMask(std::string_view name, std::string_view masks) {
+  for (std::size_t start = 0; start <= masks.size();) {
+    std::size_t end = std::min(masks.find(';', start), masks.size());
+    if (MatchesMask(name, masks.substr(start, end - start))) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 bool MatchesMask(std::string_view name, std::string_view mask) {
   std::size_t n = 0, m = 0, starAt = std::string_view::npos, matchAt = 0;
   auto same = [](char a, char b) {
@@ -220,7 +232,7 @@ void TForm2::ListFiles() {
   for (const auto& entry : fs::directory_iterator(directory_, fs::directory_options::skip_permission_denied, error)) {
     std::error_code typeError;
     std::string name = entry.path().filename().string();
-    if (entry.is_regular_file(typeError) && MatchesMask(name, mask)) names.push_back(name);
+    if (entry.is_regular_file(typeError) && MatchesAnyMask(name, mask)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   FileListBox1.SetItems(std::move(names));
@@ -243,7 +255,7 @@ std::string TForm2::ChosenPath() const { return PathInDirectory(directory_, Chos
 
 void TForm2::BtnOKClick() {
   ChosenName = FileNameBox.Text();
-  if (ChosenName.view().find('*') == std::string_view::npos && FileExists(ChosenPath())) {
+  if (ChosenName.find('*') == std::string::npos && FileExists(ChosenPath())) {
     ModalResult = 1;
     SaveDataFilesDir();  // a failure is shown, but the file stays accepted
   } else {

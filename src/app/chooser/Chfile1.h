@@ -31,7 +31,7 @@ class TForm2 : public TForm {
   TButton BtnOK, BtnCancel;
 
   // The name box's text when the operator confirmed it: a bare name refers to Directory().
-  ShortString ChosenName;
+  std::string ChosenName;
 
   void FormCreate();
   void BtnOKClick();
