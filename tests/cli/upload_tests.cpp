@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "CliTestSupport.h"
 #include "cli/Usage.h"
@@ -139,9 +140,10 @@ std::vector<std::string> Rewritten(std::size_t at, std::string_view from, std::s
 TEST_F(CliUploadTest, AHostileUnitsWordsReachTheTerminalTheEventsAndTheLogWrittenOut) {
   std::string file = Write("fw.h86", IntelHexOf(PatternBytes(40 * 128)));
   // The unit's report that the erase of its sector 0 timed out, "ERASE BLOCK TIMEOUT: 0000\r",
-  // comes after the glitch of its power coming on, "READY\r" and "ERASING...\r"; its words
-  // around "TIMEOUT" become a screen clear, a right-to-left override, a window title and a DEL.
-  constexpr std::size_t kReportAt = 19;
+  // comes after "READY\r" and "ERASING...\r" (the glitch of its power coming on is no byte it
+  // sends); its words around "TIMEOUT" become a screen clear, a right-to-left override, a window
+  // title and a DEL.
+  constexpr std::size_t kReportAt = 18;
   std::vector<std::string> faults =
       Rewritten(kReportAt, "ERASE BLOCK TIMEOUT: 0000\r", "ERASE\x1B[2J\xE2\x80\xAETIMEOUT\x1B]0;\x07\x7F\r");
   faults.insert(faults.end(), {"--sim-erase-timeout", "0"});
