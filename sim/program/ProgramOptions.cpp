@@ -1,5 +1,6 @@
 #include "sim/program/ProgramOptions.h"
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,6 +95,9 @@ LineNoise Noise(const std::string& option, const std::string& value) {
   } catch (const std::exception&) {
     throw std::invalid_argument(option + ": '" + percent + "' is not a percentage");
   }
+  // "nan" compares false both ways and would pass the range below; "inf" is no share of bytes.
+  if (!std::isfinite(noise.rate))
+    throw std::invalid_argument(option + ": '" + percent + "' is not a percentage: give a number from 0 to 100");
   if (noise.rate < 0 || noise.rate > 1) throw std::invalid_argument(option + ": the percentage must be 0 to 100");
   if (seed) noise.seed = Number(option, *seed);
   return noise;

@@ -1,6 +1,7 @@
 // The capture log Capture.txt in AppDir: a time-stamped trace of the traffic with the unit,
 // appended to across runs. Every writer goes through CaptureWrite.
 #include "serial/Capture.h"
+#include "serial/Exchange.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -57,7 +58,8 @@ void TForm1::CloseCapture() {
 
 void TForm1::CaptureWrite(std::string_view Text, std::string_view Tag) {
   if (!CaptureOn) return;
-  std::string line = TidyCaptureText(CutCaptureText(std::string(Tag) + std::string(Text)));
+  // What the unit sent is written out where it is not printable; the log's own line ends stay.
+  std::string line = TidyCaptureText(ShownReply(CutCaptureText(std::string(Tag) + std::string(Text))));
   if (line.empty() || line == LastCaptureLine.view()) return;
   std::string record = CutCaptureText(GetHost().LongTimeText(GetHost().Now()) + line) + "\r\n";
   // Flushed line by line: the log is most wanted after something went wrong.

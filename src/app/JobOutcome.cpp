@@ -2,6 +2,7 @@
 #include "app/JobOutcome.h"
 
 #include "app/Uflash.h"
+#include "forms/ShownText.h"
 
 namespace vxf {
 
@@ -31,7 +32,11 @@ void TForm1::SetProgress(std::int32_t done, std::int32_t total, std::string text
 }
 
 void TForm1::Warn(LineTrouble kind, std::string_view text, std::int32_t number) {
-  if (OnWarning) OnWarning(JobWarning{kind, std::string(text), number});
+  if (!OnWarning) return;
+  // A reply's line end is no part of what it said; the rest is shown as the unit sent it, written
+  // out where it is not printable.
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.remove_suffix(1);
+  OnWarning(JobWarning{kind, ShownText(text), number});
 }
 
 void TForm1::ShowResultLine(const std::string& text) {

@@ -103,7 +103,8 @@ class TForm1 : public TForm {
   // Called whenever Progress changes.
   std::function<void()> OnProgress;
   // Called where the job meets trouble on the line and copes with it (the capture log's [err]
-  // lines, resends and repeated commands), whether or not the capture log is on.
+  // lines, resends and repeated commands), whether or not the capture log is on. The warning's
+  // text is shown safe (forms/ShownText.h), without the reply's line end.
   std::function<void(const JobWarning& warning)> OnWarning;
   // A job (or its next part: a file chosen, Start Upload, Repeat Upload) begins: running, with
   // nothing sent and no result line.

@@ -139,6 +139,9 @@ void Session::MakeJobs() {
 }
 
 int Session::RunJobs() {
+  // The time-out the user asked for is said where it cannot be kept as given.
+  if (invocation_.command != Command::Convert)
+    if (std::string note = StallTimeoutNote(invocation_.stallSeconds); !note.empty()) console_.Error(note);
   MakeJobs();
   bool realPorts = invocation_.command != Command::Convert && !invocation_.simulate;
   Runner::Settings settings;

@@ -108,6 +108,21 @@ void Check(const Invocation& invocation, const Given& given) {
 
 }  // namespace
 
+int SilentWaitsFor(int stallSeconds) {
+  int seconds = std::clamp(stallSeconds, kSilentWaitSeconds, kSilentWaitSeconds * kMostSilentWaits);
+  return (seconds + kSilentWaitSeconds / 2) / kSilentWaitSeconds;
+}
+
+std::string StallTimeoutNote(int stallSeconds) {
+  int seconds = SilentWaitsFor(stallSeconds) * kSilentWaitSeconds;
+  if (seconds == stallSeconds) return {};
+  std::string note = "--stall-timeout " + std::to_string(stallSeconds) + ": the unit is given up after " +
+                     std::to_string(seconds) + " s";
+  if (stallSeconds < kSilentWaitSeconds) return note + ", the shortest wait";
+  if (stallSeconds > kSilentWaitSeconds * kMostSilentWaits) return note + ", the longest wait";
+  return note + " (silence is counted in waits of " + std::to_string(kSilentWaitSeconds) + " s)";
+}
+
 Invocation ParseCommandLine(const std::vector<std::string>& arguments) {
   Invocation invocation;
   Given given;

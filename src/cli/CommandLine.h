@@ -36,4 +36,13 @@ struct Invocation {
 // arguments excludes the program name. Throws UsageError.
 Invocation ParseCommandLine(const std::vector<std::string>& arguments);
 
+// A transfer's silence is counted, as the window counts it, in waits of kSilentWaitSeconds: the
+// unit is given up after SilentWaitsFor(S) of them for --stall-timeout S, S rounded to the
+// nearest wait and kept between one wait and kMostSilentWaits.
+inline constexpr int kSilentWaitSeconds = 50;
+inline constexpr int kMostSilentWaits = 600;
+int SilentWaitsFor(int stallSeconds);
+// What --stall-timeout S will do, for the user to read, when it is not S seconds; empty when it is.
+std::string StallTimeoutNote(int stallSeconds);
+
 }  // namespace vxf::cli

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "forms/ShownText.h"
+
 namespace vxf::cli {
 
 namespace {
@@ -10,6 +12,24 @@ constexpr int kBarCells = 20;
 constexpr auto kRedrawEvery = std::chrono::milliseconds(100);
 // ANSI: to the start of the line n lines up, and clear from there to the end of the screen.
 std::string UpAndClear(int lines) { return "\x1b[" + std::to_string(lines) + "F\x1b[J"; }
+
+// The words shown one line each, as the terminal should show them: whatever a unit or a device
+// put in them cannot move the cursor, clear the screen or turn the text around (ShownText). A
+// reply's line end is dropped (the console ends its lines itself), and a text of several lines
+// keeps its line breaks.
+std::string TerminalText(std::string_view text) {
+  std::string shown;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    shown += ShownText(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+    if (!text.empty()) shown += '\n';
+  }
+  return shown;
+}
 
 int Percent(double done) { return static_cast<int>(std::floor(std::clamp(done, 0.0, 1.0) * 100.0)); }
 }  // namespace
@@ -29,7 +49,7 @@ std::string ProgressBarLine(std::string_view label, std::optional<double> done, 
     line += "    ";
   }
   line += ' ';
-  line += text;
+  line += TerminalText(text);
   std::size_t room = width > 1 ? static_cast<std::size_t>(width - 1) : 1;
   if (line.size() > room) line.resize(room);
   return line;
@@ -41,7 +61,7 @@ Console::Console(std::ostream& out, std::ostream& err, bool terminal, int width)
 void Console::Line(std::string_view text) {
   if (discard_) return;
   EraseBars();
-  out_ << text << '\n';
+  out_ << TerminalText(text) << '\n';
   DrawBars();
   out_.flush();
 }
@@ -49,7 +69,7 @@ void Console::Line(std::string_view text) {
 void Console::Error(std::string_view text) {
   EraseBars();
   out_.flush();
-  err_ << "vxfflash-cli: " << text << '\n';
+  err_ << "vxfflash-cli: " << TerminalText(text) << '\n';
   err_.flush();
   DrawBars();
   out_.flush();
@@ -91,7 +111,7 @@ void Console::Prompt(std::string_view text) {
     Line(text);
     return;
   }
-  err_ << text << '\n';
+  err_ << TerminalText(text) << '\n';
   err_.flush();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/CommandLine.h"
 #include "cli/DetachedPort.h"
 #ifdef _WIN32
 #include "platform/win32/Win32CommDriver.h"
@@ -68,9 +69,7 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
 #endif
   }
   // The window stops a transfer whose unit has been silent for SilentWaitLimit waits of 50 s.
-  constexpr int kSilentWaitSeconds = 50;
-  form_.SilentWaitLimit = static_cast<std::int16_t>(
-      std::clamp((setup_.stallSeconds + kSilentWaitSeconds / 2) / kSilentWaitSeconds, 1, 600));
+  form_.SilentWaitLimit = static_cast<std::int16_t>(SilentWaitsFor(setup_.stallSeconds));
   // The window's status texts, in the order an operator reads them.
   for (const TControl* label :
        {&form_.Label12, &form_.Label8, &form_.Label15, &form_.Label4, &form_.Label2, &form_.Label10})

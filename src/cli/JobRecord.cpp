@@ -6,6 +6,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "forms/ShownText.h"
 #include "generated/Version.h"
 
 namespace vxf::cli {
@@ -75,14 +76,7 @@ std::vector<std::string> RecordValues(const JobRecordEntry& entry) {
 std::string CsvField(std::string_view text) {
   std::string field;
   bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      field += escaped;
-      continue;
-    }
+  for (char c : ShownText(text)) {
     if (c == ',' || c == '"') quote = true;
     if (c == '"') field += '"';
     field += c;

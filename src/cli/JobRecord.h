@@ -49,8 +49,8 @@ bool IsJsonLinesName(std::string_view path);
 const std::vector<std::string>& RecordColumns();
 std::vector<std::string> RecordValues(const JobRecordEntry& entry);
 // A CSV field: quoted when it holds a comma, a quote or a blank at either end, with quotes
-// doubled; control characters (a garbled reply may hold any byte) become \xNN, so that an entry
-// is always one line.
+// doubled; control characters (a garbled reply may hold any byte) are written out as ShownText
+// writes them (\xNN), so that an entry is always one line.
 std::string CsvField(std::string_view text);
 // One whole line, ending in '\n'.
 std::string CsvLine(const std::vector<std::string>& fields);

@@ -35,7 +35,8 @@ Options:
                       factory job's temporary files; with several ports each job uses DIR/COMn/
   --stall-timeout S   stop an upload whose unit stays silent during the transfer for about S
                       seconds (default 150, as the window does): the record goes again after
-                      each 50 s of silence, and the job stops with "The unit stopped answering"
+                      each 50 s of silence, and the job stops with "The unit stopped answering";
+                      S is rounded to whole waits of 50 s (50 to 30000 s), said on stderr
   --json              tell each job's events as JSON lines on standard output instead of the
                       text (upload, factory): started, phase, progress, warning, resend and
                       verdict; see the README for their keys

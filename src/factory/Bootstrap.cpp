@@ -6,6 +6,7 @@
 #include "app/Uflash.h"
 #include "codec/Hex.h"
 #include "forms/Errors.h"
+#include "forms/ShownText.h"
 #include "serial/Exchange.h"
 
 namespace vxf {
@@ -104,7 +105,7 @@ bool TForm1::RunBootstrapStep(std::int16_t state) {
       if (RxText.empty()) {
         if (++AttemptCount > kIdentificationLimit) {
           if (!WrongIdentification.empty()) {
-            StopFactoryJob("Got C161 response: " + WrongIdentification.str());
+            StopFactoryJob("Got C161 response: " + ShownText(WrongIdentification.view()));
           } else {
             Label16.Hide();
             StopFactoryJob("Timed out waiting for response to initial character");

@@ -22,6 +22,13 @@ struct LineCut {
 // characters from the start of the key; none while it is incomplete. An empty key never matches.
 std::optional<LineCut> ExtractLine(std::string_view received, std::string_view key, char lineEnd);
 
+// A reply line (or any text the unit sent) as a caption, the history, a job's reason or the
+// capture log shows it: its CRs and LFs stay as they arrived, every other control character and
+// every character that turns the text's direction is written out (ShownText), so that a broken
+// or hostile unit cannot drive the operator's terminal or window. The text itself, which the
+// dialogue searches, is left as it is.
+std::string ShownReply(std::string_view line);
+
 // The byte value of a one-character text (0 for an empty one).
 std::uint16_t CharCode(std::string_view s);
 

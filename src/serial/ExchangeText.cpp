@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "forms/ShownText.h"
 #include "serial/CommDriver.h"
 
 namespace vxf {
@@ -18,6 +19,8 @@ std::optional<LineCut> ExtractLine(std::string_view received, std::string_view k
   std::size_t lineLength = keyAt + endInWindow + 1;
   return LineCut{std::string(received.substr(0, lineLength)), std::string(received.substr(lineLength, kLineWindow))};
 }
+
+std::string ShownReply(std::string_view line) { return ShownText(line, LineEnds::Kept); }
 
 std::uint16_t CharCode(std::string_view s) { return s.empty() ? 0 : static_cast<std::uint8_t>(s.front()); }
 

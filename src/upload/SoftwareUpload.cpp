@@ -120,7 +120,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         PollCount = 0;
         UploadState = 57;
       } else {
-        StopWithWayBack("unexpected response: " + LastResponse.str());
+        StopWithWayBack("unexpected response: " + ShownReply(LastResponse.view()));
       }
       return true;
     case 57:
@@ -136,8 +136,8 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       return true;
     case 58:
       if (Holds(LastResponse, "ERASE ERROR")) {
-        FUpHist.Add(LastResponse);
-        Label2.SetCaption(LastResponse);
+        FUpHist.Add(ShownReply(LastResponse.view()));
+        Label2.SetCaption(ShownReply(LastResponse.view()));
         UploadState = 59;
       } else if (Holds(LastResponse, "COMPLETE")) {
         FUpHist.Add("Erase complete");
@@ -145,7 +145,7 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
         UploadState = 66;
       } else if (Holds(LastResponse, "TIMEOUT")) {
         // The unit's own report that its erase did not finish.
-        StopWithWayBack("unexpected response: " + LastResponse.str());
+        StopWithWayBack("unexpected response: " + ShownReply(LastResponse.view()));
       } else {
         // A line the noise has garbled is no verdict: the wait goes on to its limit.
         if (CaptureOn) CaptureWrite("garbled line: " + LastResponse.str(), "[err]");
@@ -159,8 +159,8 @@ bool TForm1::RunSoftwareUploadStep(std::int16_t state) {
       if (CaptureOn) CaptureWrite(LastResponse, "[in]");
       return true;
     case 60:
-      FUpHist.Add(LastResponse);
-      Label2.SetCaption(LastResponse);
+      FUpHist.Add(ShownReply(LastResponse.view()));
+      Label2.SetCaption(ShownReply(LastResponse.view()));
       PollCount = 0;
       UploadState = 57;
       return true;

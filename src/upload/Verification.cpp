@@ -5,6 +5,7 @@
 
 #include "app/Uflash.h"
 #include "codec/Hex.h"
+#include "forms/ShownText.h"
 #include "upload/ElapsedTime.h"
 
 namespace vxf {
@@ -107,8 +108,9 @@ void TForm1::CompareChecksums() {
       return;
     }
   }
-  Label12.SetCaption("Unit memory checksum: " + UnitChecksum.str());
-  Outcome.unitChecksum = UnitChecksum.str();
+  // Four characters of the reply, which is only known to be four hex digits when it came whole.
+  Label12.SetCaption("Unit memory checksum: " + ShownText(UnitChecksum.view()));
+  Outcome.unitChecksum = ShownText(UnitChecksum.view());
   if (!FileChecksum) {
     // A file cut short has no trailer: there is nothing to compare the unit's sum with.
     Label8.SetCaption("The upload file carries no checksum to compare");

@@ -77,6 +77,17 @@ TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
        "--sim-fail-after: '@0' does not name a COM port from 1 to 9"},
       {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-link", "/tmp/u"},
        "--sim-link is not an option of the units simulated here"},
+      {{"upload", "--port", "1", "a.h86", "--stall-timeout", "0"}, "--stall-timeout: give a number of seconds above 0"},
+      {{"upload", "--port", "1", "a.h86", "--stall-timeout", "-50"},
+       "--stall-timeout: give a number of seconds above 0"},
+      {{"upload", "--port", "1", "a.h86", "--stall-timeout", "nan"},
+       "--stall-timeout: 'nan' is not a valid integer value"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-noise", "nan"},
+       "--sim-noise: 'nan' is not a percentage: give a number from 0 to 100"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-noise-out", "inf@1"},
+       "--sim-noise-out: 'inf' is not a percentage: give a number from 0 to 100"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-line-noise", "-NAN:3"},
+       "--sim-line-noise: '-NAN' is not a percentage: give a number from 0 to 100"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -86,6 +97,31 @@ TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
     } catch (const UsageError& error) {
       EXPECT_EQ(std::string(error.what()), c.message);
     }
+  }
+}
+
+// The silence is counted in waits of 50 s: what --stall-timeout S does, and the note that says so
+// where it is not S seconds.
+TEST(CliCommandLineTest, TheStallTimeoutIsRoundedToWholeWaitsAndSaysSo) {
+  struct Case {
+    int seconds;
+    int waits;
+    std::string note;
+  };
+  const Case cases[] = {
+      {150, 3, ""},
+      {50, 1, ""},
+      {30000, 600, ""},
+      {1, 1, "--stall-timeout 1: the unit is given up after 50 s, the shortest wait"},
+      {10, 1, "--stall-timeout 10: the unit is given up after 50 s, the shortest wait"},
+      {74, 1, "--stall-timeout 74: the unit is given up after 50 s (silence is counted in waits of 50 s)"},
+      {75, 2, "--stall-timeout 75: the unit is given up after 100 s (silence is counted in waits of 50 s)"},
+      {30001, 600, "--stall-timeout 30001: the unit is given up after 30000 s, the longest wait"},
+      {2147483647, 600, "--stall-timeout 2147483647: the unit is given up after 30000 s, the longest wait"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SilentWaitsFor(c.seconds), c.waits) << c.seconds;
+    EXPECT_EQ(StallTimeoutNote(c.seconds), c.note);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "CliTestSupport.h"
 #include "cli/Usage.h"
@@ -45,7 +46,7 @@ TEST_F(CliUploadTest, TheVerdictIsTheWindowsOwnAndOnlyASuccessExitsWithZero) {
       {{"--sim-noise", "1:7"}, 300, kExitSucceeded, "succeeded: Software Upload complete"},
       {{"--sim-stuck-byte", "0x100"}, 2100, kExitJobFailed, "failed: Checksums different, Upload failed"},
       {{"--sim-fail-after", "5"}, 40, kExitJobFailed, "failed: Software upload halted: Upload failed"},
-      {{"--sim-silent-after", "5", "--stall-timeout", "60"},
+      {{"--sim-silent-after", "5", "--stall-timeout", "50"},
        40,
        kExitJobFailed,
        "failed: The unit stopped answering: check its power and cable"},
@@ -122,6 +123,85 @@ TEST_F(CliUploadTest, EachUnitsFlashGoesToItsFlashOutFileWhenItsJobEnds) {
                  work + "/no/such/dir/f.bin"}),
             kExitJobFailed);
   EXPECT_TRUE(LinesOf(out.str()).back().starts_with("COM3: failed: the simulated unit's flash: cannot ")) << out.str();
+}
+
+// The unit's faults that turn `from` into `to`, byte by byte, from byte `at` (counted from 1) of
+// what it sends.
+std::vector<std::string> Rewritten(std::size_t at, std::string_view from, std::string_view to) {
+  std::vector<std::string> faults;
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    unsigned mask = static_cast<std::uint8_t>(from[i] ^ to[i]);
+    if (mask != 0)
+      faults.insert(faults.end(), {"--sim-corrupt-out", std::to_string(at + i) + ":" + std::to_string(mask)});
+  }
+  return faults;
+}
+
+TEST_F(CliUploadTest, AHostileUnitsWordsReachTheTerminalTheEventsAndTheLogWrittenOut) {
+  std::string file = Write("fw.h86", IntelHexOf(PatternBytes(40 * 128)));
+  // The unit's report that the erase of its sector 0 timed out, "ERASE BLOCK TIMEOUT: 0000\r",
+  // comes after "READY\r" and "ERASING...\r" (the glitch of its power coming on is no byte it
+  // sends); its words around "TIMEOUT" become a screen clear, a right-to-left override, a window
+  // title and a DEL.
+  constexpr std::size_t kReportAt = 18;
+  std::vector<std::string> faults =
+      Rewritten(kReportAt, "ERASE BLOCK TIMEOUT: 0000\r", "ERASE\x1B[2J\xE2\x80\xAETIMEOUT\x1B]0;\x07\x7F\r");
+  faults.insert(faults.end(), {"--sim-erase-timeout", "0"});
+  const std::string shown = "unexpected response: ERASE\\x1B[2J\\u202ETIMEOUT\\x1B]0;\\x07\\x7F";
+  auto raw = [](const std::string& text) {
+    return text.find_first_of("\x1B\x07\x7F") != std::string::npos || text.find("\xE2\x80\xAE") != std::string::npos;
+  };
+
+  std::vector<std::string> arguments = {"upload", "--simulate", "--port", "1", file, "--app-dir", app, "--capture"};
+  arguments.insert(arguments.end(), faults.begin(), faults.end());
+  EXPECT_EQ(Run(arguments), kExitJobFailed);
+  EXPECT_EQ(LinesOf(out.str()).back(), "COM1: failed: " + shown) << out.str();
+  EXPECT_EQ(LinesOf(err.str()), std::vector<std::string>{"vxfflash-cli: COM1: " + shown});
+  EXPECT_FALSE(raw(out.str()));
+  EXPECT_FALSE(raw(err.str()));
+  std::string log = dir.Read("app/Capture.txt");
+  EXPECT_NE(log.find("[in]ERASE\\x1B[2J\\u202ETIMEOUT\\x1B]0;\\x07\\x7F[cr]\r\n"), std::string::npos) << log;
+  EXPECT_FALSE(raw(log));
+
+  arguments.push_back("--json");
+  EXPECT_EQ(Run(arguments), kExitJobFailed);
+  nlohmann::json verdict = nlohmann::json::parse(LinesOf(out.str()).back());
+  EXPECT_EQ(verdict["reason"], shown + "\r");
+  EXPECT_FALSE(raw(out.str()));
+  EXPECT_EQ(out.str().find("\\u001b"), std::string::npos) << "what the terminal shows, not an escape of JSON's";
+}
+
+TEST_F(CliUploadTest, AFlashOutFileThatIsALinkIsRefusedAndWhatItLeadsToIsLeftAlone) {
+  std::string file = Write("fw.h86", IntelHexOf(PatternBytes(40 * 128)));
+  Write("precious", "keep me");
+  std::filesystem::create_symlink(work + "/precious", work + "/flash.bin");
+  EXPECT_EQ(
+      Run({"upload", "--simulate", "--port", "1", file, "--app-dir", app, "--sim-flash-out", work + "/flash.bin"}),
+      kExitJobFailed);
+  const std::string said = "the simulated unit's flash: cannot write " + work + "/flash.bin: it is a symbolic link";
+  EXPECT_EQ(LinesOf(out.str()).back(), "COM1: failed: " + said);
+  EXPECT_EQ(LinesOf(err.str()), std::vector<std::string>{"vxfflash-cli: COM1: " + said});
+  EXPECT_EQ(dir.Read("work/precious"), "keep me");
+  EXPECT_TRUE(std::filesystem::is_symlink(work + "/flash.bin"));
+}
+
+TEST_F(CliUploadTest, AStallTimeoutThatCannotBeKeptAsGivenIsSaidOnStandardError) {
+  std::string file = Write("fw.h86", IntelHexOf(PatternBytes(40 * 128)));
+  EXPECT_EQ(Run({"upload", "--simulate", "--port", "1", file, "--app-dir", app, "--sim-silent-after", "5",
+                 "--stall-timeout", "10"}),
+            kExitJobFailed);
+  EXPECT_EQ(
+      LinesOf(err.str()),
+      (std::vector<std::string>{"vxfflash-cli: --stall-timeout 10: the unit is given up after 50 s, the shortest wait",
+                                "vxfflash-cli: COM1: The unit stopped answering: check its power and cable"}));
+  // One wait of 50 s: not ten seconds, and not the three waits of the default.
+  EXPECT_EQ(Run({"upload", "--simulate", "--port", "1", file, "--app-dir", app, "--sim-silent-after", "5",
+                 "--stall-timeout", "10", "--json"}),
+            kExitJobFailed);
+  nlohmann::json verdict = nlohmann::json::parse(LinesOf(out.str()).back());
+  ASSERT_EQ(verdict["event"], "verdict");
+  EXPECT_GE(verdict["seconds"].get<double>(), 50.0);
+  EXPECT_LT(verdict["seconds"].get<double>(), 100.0);
 }
 
 TEST_F(CliUploadTest, APulledAdapterFailsTheJobAndTheUnitRunsOn) {

@@ -158,6 +158,49 @@ TEST_F(SoftwareUploadTest, AnEraseErrorIsShownAndTheEraseWaitGoesOn) {
   EXPECT_TRUE(form->BtnRepeatUpload.Visible());
 }
 
+// A broken or hostile unit's words reach the panel, the job's reason, its warnings and the
+// capture log written out, never as the bytes that would drive a terminal or turn text around.
+TEST_F(SoftwareUploadTest, AHostileUnitsWordsAreShownWrittenOut) {
+  form->BtnCaptureFile.Click();
+  std::vector<std::string> warnings;
+  form->OnWarning = [&](const JobWarning& warning) { warnings.push_back(warning.text); };
+  Ready(1);
+  StartToGo();
+  Reply("ERASING...\r");
+  Tick(2);
+  Reply(
+      "ERASE ERROR: \x1B]0;owned\x07\x1B[2J\rBLOCK \b\b\x7F\xE2\x80\xAE"
+      "0040000\r");
+  Tick(4);  // 57, 58, 59, 60
+  std::vector<std::string> history(form->FUpHist.Lines().end() - 2, form->FUpHist.Lines().end());
+  EXPECT_EQ(history, (std::vector<std::string>{"ERASE ERROR: \\x1B]0;owned\\x07\\x1B[2J\r",
+                                               "BLOCK \\x08\\x08\\x7F\\u202E0040000\r"}));
+  EXPECT_EQ(form->Label2.Caption(), history.back());
+  Reply(
+      "ERASE \xC2\x9B"
+      "31m\x9B"
+      "2JTIMEOUT\r");
+  Tick(2);
+  EXPECT_EQ(form->Label2.Caption(), "unexpected response: ERASE \\x9B31m\\x9B2JTIMEOUT\r");
+  EXPECT_EQ(form->Outcome.reason, form->Label2.Caption());
+  form->CloseCapture();
+  std::string log = dir.Read("Capture.txt");
+  EXPECT_NE(log.find("[in]ERASE ERROR: \\x1B]0;owned\\x07\\x1B[2J[cr]BLOCK \\x08\\x08\\x7F\\u202E0040000[cr]\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[in]ERASE \\x9B31m\\x9B2JTIMEOUT[cr]\r\n"), std::string::npos) << log;
+  for (char raw : {'\x1B', '\x07', '\b', '\x7F', '\x9B'}) EXPECT_EQ(log.find(raw), std::string::npos) << int(raw);
+  EXPECT_EQ(log.find("\xE2\x80\xAE"), std::string::npos);
+
+  // A garbled line in the transfer is a warning, written out the same way without its line end.
+  Ready(1);
+  StartAndErase();
+  Reply("SEND \x1B[1mBL\x7F" "CK\r");
+  Tick(40);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.front(), "SEND \\x1B[1mBL\\x7FCK");
+}
+
 TEST(TransferReplyTest, OnlyTheUnitsExactWordsAreRequests) {
   struct Case {
     std::string_view text;

@@ -147,6 +147,13 @@ TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--corrupt-in", "5:0"}, "the mask must be 1 to 0xFF"},
       {{"--noise-in", "abc"}, "'abc' is not a percentage"},
       {{"--noise-in", "120"}, "0 to 100"},
+      // Not numbers at all, though the reading of numbers takes them: nan passes every range check.
+      {{"--noise-in", "nan"}, "'nan' is not a percentage: give a number from 0 to 100"},
+      {{"--noise-out", "NaN:7"}, "'NaN' is not a percentage"},
+      {{"--line-noise", "-nan"}, "'-nan' is not a percentage"},
+      {{"--noise-in", "inf"}, "'inf' is not a percentage"},
+      {{"--noise-out", "-Infinity"}, "'-Infinity' is not a percentage"},
+      {{"--line-noise", "1e999"}, "'1e999' is not a percentage"},
       {{"--silent-after", "99999999999"}, "too large"},
       {{"--id-byte", "1FF"}, "not a byte in hexadecimal"},
       {{"--id-byte", "G5"}, "not a byte in hexadecimal"},
