@@ -11,7 +11,9 @@
 #include "cli/StationConfig.h"
 #include "cli/Summary.h"
 #include "cli/Usage.h"
+#include "forms/PrivateDirectories.h"
 #include "generated/Version.h"
+#include "image/FileCreation.h"
 #ifndef _WIN32
 #include "platform/SerialAdapters.h"
 #endif
@@ -68,8 +70,9 @@ std::string Session::AppDirectoryFor(int port) const {
   // Jobs side by side each keep their own capture log and temporary files.
   if (invocation_.ports.size() > 1) directory += "COM" + std::to_string(port) + "/";
   std::error_code error;
-  fs::create_directories(directory, error);
+  CreatePrivateDirectories(directory, error);
   if (error) throw std::runtime_error(directory + " cannot be made: " + error.message());
+  if (std::string unsafe = UnsafeDirectoryReason(directory); !unsafe.empty()) throw std::runtime_error(unsafe);
   return directory;
 }
 

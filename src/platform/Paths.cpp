@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "forms/PrivateDirectories.h"
+
 namespace vxf {
 namespace {
 
@@ -73,7 +75,7 @@ std::string AppDirectory() {
   if (!writable) {
     // A failure shows later, as the file error of the first file written there.
     std::error_code ignored;
-    std::filesystem::create_directories(directory, ignored);
+    CreatePrivateDirectories(directory, ignored);
   }
   return directory;
 }

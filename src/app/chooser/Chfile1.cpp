@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/TextFile.h"
+#include "forms/PrivateDirectories.h"
 #include "forms/Errors.h"
 
 namespace fs = std::filesystem;
@@ -132,7 +133,7 @@ std::string TForm2::ReadDataFilesDir() {
 
 void TForm2::SaveDataFilesDir() {
   std::error_code ignored;  // a missing settings directory is made; a failure shows in the write
-  fs::create_directories(fs::path(settingsPath_).parent_path(), ignored);
+  CreatePrivateDirectories(fs::path(settingsPath_).parent_path().string(), ignored);
   WriteTextLines(settingsPath_, {directory_});
 }
 
