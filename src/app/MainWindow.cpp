@@ -1,4 +1,4 @@
-// The main window's activation step and the buttons that switch panels and start jobs.
+// The main window's activation step, the buttons that switch panels and start jobs, and Close.
 // Buttons never talk to the unit: they arrange panels and captions and write a start state.
 #include <cstdio>
 
