@@ -111,7 +111,8 @@ that the cable is still in place, then repeat the upload.</li>
 unit off first and wait for the ready panel.</li>
 <li><b>Go Back to Start</b> returns to the opening panel to choose another job, port or file.
 The port and baud rate you chose stay selected.</li>
-<li><b>Close</b> ends the utility.</li>
+<li><b>Close</b> ends the utility. While an upload is running it asks first: closing then
+leaves the unit without working firmware until it is uploaded again.</li>
 </ul>
 )";
 

@@ -1,5 +1,7 @@
-// The main window's activation step and the buttons that switch panels and start jobs.
+// The main window's activation step, the buttons that switch panels and start jobs, and Close.
 // Buttons never talk to the unit: they arrange panels and captions and write a start state.
+#include <cstdio>
+
 #include "app/Uflash.h"
 #include "forms/Errors.h"
 #include "serial/Serial.h"
@@ -39,8 +41,26 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::BtnCloseClick() {
+  if (!CloseQuery()) return;  // the job goes on
   if (CaptureOn) CloseCapture();
   GetHost().CloseMainWindow();
+}
+
+bool TForm1::JobUnderWay() const {
+  if (Outcome.state != JobState::Running) return false;
+  switch (PhaseOfState(UploadState)) {
+    case JobPhase::Idle:
+    case JobPhase::PortOpening:  // the factory job's jumper instructions (541) among them
+    case JobPhase::Preparation: return false;
+    default: return true;
+  }
+}
+
+bool TForm1::ConfirmClose() {
+  if (!JobUnderWay()) return true;
+  return GetHost().AskYesNo(
+      "An upload is running. Closing now leaves the unit without working firmware until it is uploaded "
+      "again. Close anyway?");
 }
 
 void TForm1::BtnHelpClick() { GetHost().ShowHelp(HelpTopic); }
@@ -81,14 +101,18 @@ void TForm1::BtnBootClick() {
 }
 
 void TForm1::BtnRepeatUploadClick() {
-  BtnRepeatUpload.Hide();
-  BtnBackToStart.Hide();
+  BtnRepeatUpload.Hide();  // Go Back to Start stays, up to Start Upload
   BeginJob();
   OpenBlockFileReady();
 }
 
 void TForm1::BtnBackToStartClick() {
   HelpTopic = 1;
+  // Clicked between ticks only, so a conversion step is never half done: the next tick finds
+  // state 0 and the files it was writing closed.
+  AbandonPreparedFiles();
+  // A job that had not begun (no Start Upload, no Proceed) has no verdict to keep.
+  if (Outcome.state == JobState::Running) Outcome = JobOutcome{};
   Serial1.FlushRx();
   Serial1.FlushTx();
   RxText.clear();
@@ -99,6 +123,21 @@ void TForm1::BtnBackToStartClick() {
   MainBox.Hide();
   OpeningBox.Show();
   UploadState = 0;
+}
+
+void TForm1::AbandonPreparedFiles() {
+  // The conversion into the block file runs in state 124; waiting for it, the file is empty.
+  bool blockFileBegun = UploadState == 124 && Blocks.IsOpen();
+  // What they still hold is of no use now; a failing last write has nobody to tell.
+  try {
+    Image.Close();
+  } catch (const OperatorError&) {
+  }
+  try {
+    Blocks.Close();
+  } catch (const OperatorError&) {
+  }
+  if (blockFileBegun) std::remove(FilePath(BlockFileName).c_str());
 }
 
 void TForm1::BtnCableClick() {

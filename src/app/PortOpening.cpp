@@ -82,7 +82,8 @@ void TForm1::State10ReportPort() {
                        std::to_string(Serial1.Baudrate()) + " baud";
   Label12.SetCaption(status);
   Label10.Hide();
-  if (!Serial1.Open()) BtnBackToStart.Show();  // to choose another port
+  // To choose another port, or to leave before a job: up to Start Upload the unit is untouched.
+  BtnBackToStart.Show();
   UploadState = 0;
   // Why, in words that say what to do (a device to connect or map, a group to join): too long
   // for the status line, so in a box of its own, once.

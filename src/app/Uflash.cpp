@@ -128,6 +128,7 @@ TForm1::TForm1(Host& host, CommDriver& driver, std::string appDirectory)
   Serial1.OnLineError = [this](std::uint16_t errors) { Serial1LineError(errors); };
 
   OnActivate = [this] { FormActivate(); };
+  OnCloseQuery = [this] { return ConfirmClose(); };
   Timer1.OnTimer = [this] { Timer1Timer(); };
   BtnClose.OnClick = [this] { BtnCloseClick(); };
   BtnHelp.OnClick = [this] { BtnHelpClick(); };

@@ -85,6 +85,10 @@ class TForm1 : public TForm {
   void BtnRepeatUploadClick();
   void BtnBackToStartClick();
   void BtnCableClick();
+  // A job is under way from Start Upload (a Software Upload) or Proceed (a Factory Bootstrap
+  // Upload) until its verdict: the unit's flash is being written, and closing the window then
+  // asks first. Opening the port and preparing the file are not: nothing has reached the unit.
+  bool JobUnderWay() const;
 
   // ---- the sequencer ----
   void Timer1Timer();
@@ -254,6 +258,11 @@ class TForm1 : public TForm {
   ShortString LastCaptureLine;
 
  private:
+  // The window's close query: yes at once when no job is under way, else the operator's answer.
+  bool ConfirmClose();
+  // Go Back to Start abandons a file being prepared: closes the image and block files, and
+  // removes a block file begun but not written whole.
+  void AbandonPreparedFiles();
   void RunStep(std::int16_t state);
   void RunStepOf(std::int16_t state);
   bool RunPortOpeningStep(std::int16_t state);

@@ -39,6 +39,7 @@ void TForm1::BtnGoOnClick() {
   Label16.SetFontSize(12);
   Label16.SetFontColor(clRed);
   BtnGoOn.Hide();
+  BtnBackToStart.Hide();  // shown again with the verdict
   AttemptCount = 0;
   // What arrived before Proceed (a unit switched on while the port was open says something
   // meaningless as its line comes up) is no answer to the zero byte.
@@ -203,6 +204,9 @@ void TForm1::ShowJumperInstructions() {
       word + " open on Com " + std::to_string(Serial1.Port()) + " at " + std::to_string(Serial1.Baudrate()) + " baud";
   FUpHist.Add(status);
   if (!Serial1.Open()) FailJob(status);
+  // Up to Proceed nothing has been sent: the operator may still go back (or, with the port
+  // gone, must).
+  BtnBackToStart.Show();
   UploadState = 0;
 }
 

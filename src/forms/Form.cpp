@@ -51,6 +51,11 @@ TControl* TForm::FindControl(std::string_view name) {
   return nullptr;
 }
 
+bool TForm::CloseQuery() {
+  if (!closeAgreed_) closeAgreed_ = !OnCloseQuery || OnCloseQuery();
+  return closeAgreed_;
+}
+
 void TForm::Activate() {
   if (OnActivate) Dispatch(OnActivate);
 }

@@ -32,10 +32,18 @@ class TForm : public TControl {
   std::function<void()> OnActivate;
   void Activate();
 
+  // Whether the window may close, asked before the window closes whichever way the close came
+  // (a handler of the form, the window system's close button); OnCloseQuery decides, when set.
+  // Once the answer is yes it stands: a close the form then asks of its host (which reaches the
+  // window system's close again) is not asked a second time.
+  std::function<bool()> OnCloseQuery;
+  bool CloseQuery();
+
   int ModalResult = 0;
 
  private:
   Host& host_;
+  bool closeAgreed_ = false;
   TWindowState windowState_ = TWindowState::wsNormal;
 };
 

@@ -29,6 +29,9 @@ class Host {
   virtual void Post(std::function<void()> message) = 0;
   // A modal box with a single OK button.
   virtual void ShowMessage(std::string_view text, MessageKind kind) = 0;
+  // A modal question with Yes and No buttons; true for Yes. The loop goes on serving the port
+  // and the timer while it is open. A host with no operator to ask (the command line) answers No.
+  virtual bool AskYesNo(std::string_view /*question*/) { return false; }
   // Opens the help topics at a context number.
   virtual void ShowHelp(int context) = 0;
   // Shows a form modally and returns its modal result (1 OK, 2 Cancel).

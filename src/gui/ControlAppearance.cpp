@@ -37,9 +37,9 @@ void ApplyFont(QWidget& widget, const TFont& font, std::initializer_list<QPalett
   if (changed) widget.setPalette(palette);
 }
 
-void ApplyPlacement(QWidget& widget, const TControl& control) {
+void ApplyPlacement(QWidget& widget, const TControl& control, int height) {
   const TBounds& bounds = control.Bounds();
-  const QRect rect(bounds.Left, bounds.Top, bounds.Width, bounds.Height);
+  const QRect rect(bounds.Left, bounds.Top, bounds.Width, height < 0 ? bounds.Height : height);
   if (widget.geometry() != rect) widget.setGeometry(rect);
   widget.setEnabled(control.Enabled());
   // Hidden children stay hidden explicitly; shown ones appear with their parent.

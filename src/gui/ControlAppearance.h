@@ -24,7 +24,8 @@ QFont ToQFont(const TFont& font);
 
 // Font, and its colour on the given palette roles.
 void ApplyFont(QWidget& widget, const TFont& font, std::initializer_list<QPalette::ColorRole> colorRoles);
-// Bounds within the parent's client area, visibility and enabled state.
-void ApplyPlacement(QWidget& widget, const TControl& control);
+// Bounds within the parent's client area (made `height` tall when that is given), visibility and
+// enabled state.
+void ApplyPlacement(QWidget& widget, const TControl& control, int height = -1);
 
 }  // namespace vxf::gui

@@ -1,5 +1,6 @@
 #include "gui/FormWindow.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QScrollArea>
 #include <QTimer>
@@ -50,6 +51,14 @@ void FormWindow::showEvent(QShowEvent* event) {
       if (activations_ == 0) ActivateForm();
     });
   }
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  if (!form_.CloseQuery()) {
+    event->ignore();  // the form keeps the window (and its job) going
+    return;
+  }
+  QMainWindow::closeEvent(event);
 }
 
 void FormWindow::ActivateForm() {

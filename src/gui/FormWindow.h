@@ -1,7 +1,8 @@
 // The top-level window of a form: its client area holds the bound controls (scrolling when the
 // window is smaller than they reach), its title follows the form's caption, it is maximised when
-// the form says so, and each activation of the window is passed to the form. Closing it ends
-// the program, as closing the main window does.
+// the form says so, and each activation of the window is passed to the form. Closing it (the
+// window system's close, or the program's) asks the form first; once the form agrees it ends the
+// program, as closing the main window does.
 #pragma once
 
 #include <QMainWindow>
@@ -29,6 +30,7 @@ class FormWindow : public QMainWindow {
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void Refresh();

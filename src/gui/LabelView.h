@@ -1,5 +1,6 @@
-// A label of fixed size: its text drawn from the top with the control's alignment, wrapped at
-// word boundaries when asked, and cut at the frame otherwise, never resized to its text.
+// A label of the form's size: its text drawn from the top with the control's alignment, wrapped
+// at word boundaries when asked, and cut at the frame otherwise. Only a line of text the frame
+// would cut across makes it taller, so that the line shows whole (see FittedHeight).
 #pragma once
 
 #include <QLabel>
@@ -17,6 +18,7 @@ class LabelView : public QLabel {
 
  private:
   void Refresh();
+  int FittedHeight() const;
 
   TLabel& label_;
   ControlObserver observer_;

@@ -58,6 +58,14 @@ void QtHost::ShowMessage(std::string_view text, MessageKind kind) {
   box.exec();
 }
 
+bool QtHost::AskYesNo(std::string_view question) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationTitle), ToQString(question),
+                  QMessageBox::Yes | QMessageBox::No, mainWindow_);
+  box.setObjectName(QStringLiteral("QuestionBox"));
+  box.setDefaultButton(QMessageBox::No);  // Enter keeps things as they are
+  return box.exec() == QMessageBox::Yes;
+}
+
 void QtHost::ShowHelp(int context) {
   if (!help_) help_ = new HelpWindow(mainWindow_);
   help_->ShowContext(context);

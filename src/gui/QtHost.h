@@ -1,5 +1,5 @@
-// What the forms need from their surroundings, given by Qt: the message loop, message boxes
-// under the application's title, the help window, modal forms, closing the main window and the
+// What the forms need from their surroundings, given by Qt: the message loop, message boxes and
+// questions under the application's title, the help window, modal forms, closing the main window and the
 // clock in the user's long time format. Lives on the GUI thread, like every form.
 #pragma once
 
@@ -36,6 +36,7 @@ class QtHost : public QObject, public Host {
   void ProcessMessages() override;
   void Post(std::function<void()> message) override;
   void ShowMessage(std::string_view text, MessageKind kind) override;
+  bool AskYesNo(std::string_view question) override;
   void ShowHelp(int context) override;
   int ShowModal(TForm& form) override;
   void CloseMainWindow() override;

@@ -38,6 +38,7 @@ void TForm1::BtnStartRunClick() {
   Label10.SetFontSize(14);
   Label10.SetFontColor(clRed);
   BtnStartRun.Hide();
+  BtnBackToStart.Hide();  // shown again with the verdict
   AttemptCount = 0;
   Label8.SetFontColor(clBlack);
   Label15.SetFontColor(clBlack);

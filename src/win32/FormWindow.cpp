@@ -191,7 +191,7 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
     case WM_CLOSE:
       if (role_ == Role::Modal) {
         if (form_.ModalResult == 0) form_.ModalResult = 2;  // cancelled
-      } else {
+      } else if (form_.CloseQuery()) {                      // a no keeps the window and its job going
         ::DestroyWindow(Handle());
       }
       return true;

@@ -36,15 +36,25 @@ void Win32Host::ShowMessage(std::string_view text, MessageKind kind) {
   UINT icon = MB_ICONERROR;
   if (kind == MessageKind::mtInformation) icon = MB_ICONINFORMATION;
   if (kind == MessageKind::mtWarning) icon = MB_ICONWARNING;
+  ShowBox(text, MB_OK | icon);
+}
+
+bool Win32Host::AskYesNo(std::string_view question) {
+  // No is the default button: Enter keeps things as they are.
+  return ShowBox(question, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+int Win32Host::ShowBox(std::string_view text, unsigned style) {
   HWND owner = modal_ ? modal_->Handle() : mainWindow_;
-  // A job goes on behind some boxes (a capture log that could not be written): its port's news
-  // and posted messages are served meanwhile, as the main loop would.
+  // A job goes on behind some boxes (a capture log that could not be written, the question on
+  // closing): its port's news and posted messages are served meanwhile, as the main loop would.
   Win32Loop* outer = loopDuringBox;
   loopDuringBox = &loop_;
   const UINT_PTR timer = ::SetTimer(nullptr, 0, kServeDuringBoxMs, ServeDuringBox);
-  ::MessageBoxW(owner, ToWide(text).c_str(), ToWide(kApplicationTitle).c_str(), MB_OK | icon);
+  const int answer = ::MessageBoxW(owner, ToWide(text).c_str(), ToWide(kApplicationTitle).c_str(), style);
   ::KillTimer(nullptr, timer);
   loopDuringBox = outer;
+  return answer;
 }
 
 void Win32Host::ShowHelp(int context) {

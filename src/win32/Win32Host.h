@@ -1,7 +1,7 @@
 // What the forms need from their surroundings, given by Windows: the message loop (the platform's
 // loop on handles, which also dispatches the window messages, so that the ports' notifications,
-// posted messages and the windows are all served on this thread), message boxes under the
-// application's title, the help window, modal forms, closing the main window, and the clock and
+// posted messages and the windows are all served on this thread), message boxes and questions
+// under the application's title, the help window, modal forms, closing the main window, and the clock and
 // decimal separator of the user's regional settings.
 #pragma once
 
@@ -36,6 +36,7 @@ class Win32Host : public Host {
   void ProcessMessages() override;
   void Post(std::function<void()> message) override;
   void ShowMessage(std::string_view text, MessageKind kind) override;
+  bool AskYesNo(std::string_view question) override;
   void ShowHelp(int context) override;
   int ShowModal(TForm& form) override;
   void CloseMainWindow() override;
@@ -44,6 +45,9 @@ class Win32Host : public Host {
   char DecimalSeparator() override;
 
  private:
+  // A system message box of `style`, its answer; the job behind it goes on meanwhile.
+  int ShowBox(std::string_view text, unsigned style);
+
   Win32Loop& loop_;
   WindowHandle mainWindow_ = nullptr;
   std::unique_ptr<HelpWindow> help_;

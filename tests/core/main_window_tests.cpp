@@ -1,12 +1,35 @@
 // The activation step and the buttons of the main window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "support/FormFixture.h"
+#include "support/HexBuilder.h"
 
 namespace vxf::testing {
 namespace {
 
-using MainWindowTest = FormFixture;
+class MainWindowTest : public FormFixture {
+ protected:
+  // The ready panel for `name`, an Intel HEX file converted tick by tick or a block file ready at once.
+  void ReadyPanelFor(const std::string& name) {
+    if (name.ends_with(".vxf")) {
+      dir.Write(name, std::string(135 * 2, 'x') + "ABCD");
+    } else {
+      dir.Write(name, IntelHexOf(0, PatternBytes(300)));
+    }
+    OpenSoftwarePanel();
+    AnswerChooserWith(name);
+    form->BtnChooseFile.Click();
+    for (int i = 0; i < 10 && form->UploadState != 0; ++i) Tick();
+    ASSERT_TRUE(form->BtnStartRun.Showing()) << form->Label12.Caption();
+  }
+};
+
+const char* const kCloseQuestion =
+    "An upload is running. Closing now leaves the unit without working firmware until it is uploaded again. "
+    "Close anyway?";
 
 TEST_F(MainWindowTest, ActivationSetsUpTheOpeningPanelOnce) {
   form->Activate();  // the window becomes active again later
@@ -122,6 +145,186 @@ TEST_F(MainWindowTest, CloseWritesTheCaptureLogToDiskFirst) {
   EXPECT_TRUE(host.closed);
   EXPECT_FALSE(form->CaptureOn);
   EXPECT_EQ(dir.Read("Capture.txt"), "[start]\r\n09:05:33[pn]0\r\n");
+}
+
+// Close asks only while the unit is being written: from Start Upload or Proceed to the verdict,
+// whether the operator clicks Close or closes the window through the window system.
+TEST_F(MainWindowTest, CloseAsksWhileAJobWritesTheUnitAndANoLetsItGoOn) {
+  struct Case {
+    const char* where;
+    std::function<void()> reach;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"opening panel", [] {}, false},
+      {"software panel, port open", [&] { OpenSoftwarePanel(); }, false},
+      {"ready panel", [&] { ReadyPanelFor("fw.vxf"); }, false},
+      {"converting a file",
+       [&] {
+         dir.Write("APP.H86", IntelHexOf(0, PatternBytes(300)));
+         OpenSoftwarePanel();
+         AnswerChooserWith("APP.H86");
+         form->BtnChooseFile.Click();
+         Tick();
+       },
+       false},
+      {"software upload running",
+       [&] {
+         ReadyPanelFor("fw.vxf");
+         form->BtnStartRun.Click();
+         Tick(2);
+       },
+       true},
+      {"software upload's verdict",
+       [&] {
+         ReadyPanelFor("fw.vxf");
+         form->BtnStartRun.Click();
+         Tick(300);  // no unit: the handshake times out
+       },
+       false},
+      {"jumper instructions",
+       [&] {
+         form->BtnBoot.Click();
+         Tick(3);
+       },
+       false},
+      {"factory job running",
+       [&] {
+         form->BtnBoot.Click();
+         Tick(3);
+         form->BtnGoOn.Click();
+         Tick(2);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    for (bool byButton : {true, false}) {
+      SCOPED_TRACE(std::string(c.where) + (byButton ? ", Close button" : ", the window system's close"));
+      CreateForm();
+      host.closed = false;
+      host.questions.clear();
+      c.reach();
+      form->BtnCaptureFile.Click();
+      auto close = [&] { return byButton ? (form->BtnClose.Click(), host.closed) : form->CloseQuery(); };
+
+      host.onAskYesNo = [] { return false; };
+      bool closed = close();
+      EXPECT_EQ(closed, !c.asks);
+      EXPECT_EQ(host.questions, c.asks ? std::vector<std::string>{kCloseQuestion} : std::vector<std::string>{});
+      EXPECT_EQ(form->CaptureOn, !(closed && byButton)) << "the capture log is closed with the window only";
+      if (!c.asks) continue;
+      // No: the job goes on writing the unit.
+      ASSERT_TRUE(form->JobUnderWay());
+      driver.TakeWritten();
+      Tick(10);
+      EXPECT_TRUE(form->JobUnderWay());
+      EXPECT_FALSE(driver.TakeWritten().empty());
+
+      host.onAskYesNo = [] { return true; };
+      EXPECT_TRUE(close());
+      EXPECT_EQ(host.questions.size(), 2u);
+      if (byButton) {
+        EXPECT_FALSE(form->CaptureOn);
+      }
+      // Agreed once, the window's own close that follows is not asked again.
+      EXPECT_TRUE(form->CloseQuery());
+      EXPECT_EQ(host.questions.size(), 2u);
+    }
+  }
+}
+
+// Go Back to Start is the way out of the software panel from the port's opening up to Start
+// Upload, whatever was chosen or converted meanwhile; then hidden until the verdict.
+TEST_F(MainWindowTest, GoBackLeavesTheSoftwarePanelUntilStartUpload) {
+  for (const char* file : {"", "fw.vxf", "APP.H86"}) {
+    SCOPED_TRACE(*file ? file : "no file chosen");
+    CreateForm();
+    if (*file) {
+      ReadyPanelFor(file);
+    } else {
+      OpenSoftwarePanel();
+      ASSERT_TRUE(form->BtnChooseFile.Showing());
+    }
+    EXPECT_TRUE(form->BtnBackToStart.Showing());
+    form->BtnBackToStart.Click();
+    EXPECT_TRUE(form->OpeningBox.Showing());
+    EXPECT_FALSE(form->MainBox.Visible());
+    EXPECT_FALSE(form->BtnBackToStart.Visible());
+    EXPECT_FALSE(form->Blocks.IsOpen());
+    EXPECT_FALSE(form->Image.IsOpen());
+    EXPECT_EQ(form->UploadState, 0);
+    EXPECT_EQ(form->Outcome.state, JobState::Idle) << "no job began";
+    EXPECT_TRUE(driver.isOpen) << "the port is kept, as after a job";
+    // And from there the operator starts again as from a fresh window.
+    if (*file) {
+      ReadyPanelFor(file);
+      EXPECT_TRUE(form->BtnBackToStart.Showing());
+      form->BtnStartRun.Click();
+      EXPECT_FALSE(form->BtnBackToStart.Visible());
+      EXPECT_TRUE(form->JobUnderWay());
+    }
+  }
+}
+
+// A Repeat Upload is a ready panel again: the way back stays until Start Upload.
+TEST_F(MainWindowTest, RepeatUploadKeepsTheWayBackUntilStartUpload) {
+  ReadyPanelFor("fw.vxf");
+  form->BtnStartRun.Click();
+  Tick(300);
+  ASSERT_TRUE(form->BtnRepeatUpload.Showing());
+  form->BtnRepeatUpload.Click();
+  Tick();
+  EXPECT_TRUE(form->BtnStartRun.Showing());
+  EXPECT_FALSE(form->BtnRepeatUpload.Visible());
+  EXPECT_TRUE(form->BtnBackToStart.Showing());
+}
+
+// The conversions run one per tick; Go Back clicked between two of them stops the rest, closes
+// the files and leaves no block file that could be taken for a whole one.
+TEST_F(MainWindowTest, GoBackBetweenConversionStepsClosesAndRemovesWhatWasBegun) {
+  for (std::int16_t pending : {112, 123, 124, 42}) {
+    SCOPED_TRACE(pending);
+    CreateForm();
+    std::filesystem::remove(AppFile("APP.VXF"));
+    dir.Write("APP.H86", IntelHexOf(0, PatternBytes(300)));
+    OpenSoftwarePanel();
+    AnswerChooserWith("APP.H86");
+    form->BtnChooseFile.Click();
+    for (int i = 0; i < 10 && form->UploadState != pending; ++i) Tick();
+    ASSERT_EQ(form->UploadState, pending);
+    ASSERT_TRUE(form->BtnBackToStart.Showing());
+    PostClick(form->BtnBackToStart);
+    Tick(5);
+    EXPECT_TRUE(form->OpeningBox.Showing());
+    EXPECT_FALSE(form->RunBox.Showing());
+    EXPECT_EQ(form->UploadState, 0);
+    EXPECT_FALSE(form->Image.IsOpen());
+    EXPECT_FALSE(form->Blocks.IsOpen());
+    EXPECT_TRUE(host.messages.empty()) << host.messages.front();
+    // Only a block file written whole (its conversion ran) is left.
+    EXPECT_EQ(std::filesystem::exists(AppFile("APP.VXF")), pending == 42);
+  }
+}
+
+// On the factory panel the way back is there with the jumper instructions, up to Proceed.
+TEST_F(MainWindowTest, GoBackLeavesTheFactoryPanelUntilProceed) {
+  form->BtnBoot.Click();
+  Tick(3);
+  ASSERT_TRUE(form->BtnGoOn.Showing());
+  EXPECT_TRUE(form->BtnBackToStart.Showing());
+  form->BtnBackToStart.Click();
+  EXPECT_TRUE(form->OpeningBox.Showing());
+  EXPECT_FALSE(form->FactoryBox.Visible());
+  EXPECT_EQ(form->Outcome.state, JobState::Idle);
+
+  form->BtnBoot.Click();
+  Tick(3);
+  ASSERT_TRUE(form->BtnBackToStart.Showing());
+  form->BtnGoOn.Click();
+  EXPECT_FALSE(form->BtnBackToStart.Visible());
+  Tick(5);
+  EXPECT_FALSE(form->BtnBackToStart.Visible()) << "hidden while the bootstrap runs";
+  EXPECT_TRUE(form->JobUnderWay());
 }
 
 }  // namespace

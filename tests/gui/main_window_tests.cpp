@@ -6,16 +6,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <fstream>
 
 #include "MainWindowHarness.h"
 #include "app/HelpTopics.h"
 #include "gui/HelpWindow.h"
 #include "gui/TimerBinding.h"
+#include "support/HexBuilder.h"
 
 namespace vxf::gui::testing {
 namespace {
@@ -55,14 +62,16 @@ QString TextOf(QWidget* widget) {
   return {};
 }
 
+// Where the form's height is short of the lines of text drawn here, a label is as tall as its
+// lines need (Label5, Label13, Label22: see NoLabelCutsALineOfItsTextOnAnyPanel).
 TEST(MainWindow, OpeningPanelIsLaidOutAsTheFormSays) {
   MainWindowHarness h;
   const LaidOut table[] = {
       {"Image1", {216, 1, 361, 87}, {}, true},
-      {"Label5", {168, 92, 457, 34}, "Flash Upload", true},
+      {"Label5", {168, 92, 457, 36}, "Flash Upload", true},
       {"OpeningBox", {105, 130, 577, 343}, {}, true},
       {"Label6", {132, 24, 313, 41}, "Utility to Upload unit Firmware into Flash memory, via a serial port", true},
-      {"Label13", {148, 88, 281, 33}, "Attach the Unit Remote Control Port to the Computer Serial Port", true},
+      {"Label13", {148, 88, 281, 34}, "Attach the Unit Remote Control Port to the Computer Serial Port", true},
       {"Label3", {158, 141, 119, 18}, "Select Com Port:", true},
       {"CommPortBox", {288, 137, 49, 24}, "1", true},
       {"Label7", {156, 182, 265, 27}, "Select type of Upload", true},
@@ -72,7 +81,7 @@ TEST(MainWindow, OpeningPanelIsLaidOutAsTheFormSays) {
       {"BtnBoot", {44, 88, 201, 33}, "Factory Bootstrap Upload", true},
       {"Label9", {7, 17, 103, 16}, "Baud Rate:", true},
       {"BaudRateBox", {120, 14, 73, 24}, "38400", true},
-      {"Label22", {16, 47, 233, 33}, "Leave at 38400 baud, unless instructed by Velmora", true},
+      {"Label22", {16, 47, 233, 34}, "Leave at 38400 baud, unless instructed by Velmora", true},
       {"Btn2Upload", {56, 88, 153, 33}, "&Software Upload", true},
       {"MainBox", {165, 144, 453, 321}, {}, false},
       {"RunBox", {7, 68, 440, 225}, {}, false},
@@ -232,6 +241,159 @@ TEST(MainWindow, HelpOpensAtThePanelsTopic) {
     EXPECT_EQ(help->CurrentTitle().toStdString(), page->Title);
     EXPECT_TRUE(help->Browser().toPlainText().startsWith(help->CurrentTitle()));
   }
+}
+
+const QString kCloseQuestion = QStringLiteral(
+    "An upload is running. Closing now leaves the unit without working firmware until it is uploaded again. Close "
+    "anyway?");
+
+// Answers the question box that comes up next with `answer`, after a look at what the
+// sequencer does meanwhile; `asked` gets the question, `stepsUnderBox` the steps run under it.
+void AnswerQuestion(QMessageBox::StandardButton answer, TForm1& form, QString& asked, int& stepsUnderBox) {
+  WhenModal([&form, &asked, &stepsUnderBox, answer](QDialog& dialog) {
+    auto* box = qobject_cast<QMessageBox*>(&dialog);
+    ASSERT_NE(box, nullptr);
+    asked = box->text();
+    stepsUnderBox = 0;
+    form.OnStep = [&stepsUnderBox](std::int16_t, std::int16_t) { ++stepsUnderBox; };
+    QTest::qWait(200);
+    form.OnStep = {};
+    QTest::mouseClick(box->button(answer), Qt::LeftButton);
+  });
+}
+
+TEST(MainWindow, CloseAsksWhileAJobWritesTheUnitAndTheJobGoesOnUnderTheQuestion) {
+  MainWindowHarness h;
+  h.Click("BtnBoot");
+  ASSERT_TRUE(h.RunUntil([&] { return h.Shown("BtnGoOn"); }));
+  h.Click("BtnGoOn");
+  ASSERT_TRUE(h.form.JobUnderWay());
+  QString asked;
+  int steps = 0;
+  // No, from the Close button and from the window system's close: the job goes on.
+  for (bool byButton : {true, false}) {
+    SCOPED_TRACE(byButton ? "Close button" : "window system's close");
+    asked.clear();
+    AnswerQuestion(QMessageBox::No, h.form, asked, steps);
+    if (byButton) {
+      h.Click("BtnClose");
+    } else {
+      h.window.close();
+    }
+    EXPECT_EQ(asked, kCloseQuestion);
+    EXPECT_GT(steps, 2) << "the sequencer runs while the question is up";
+    EXPECT_TRUE(h.window.isVisible());
+    EXPECT_TRUE(h.form.JobUnderWay());
+  }
+  AnswerQuestion(QMessageBox::Yes, h.form, asked, steps);
+  h.window.close();
+  EXPECT_FALSE(h.window.isVisible());
+}
+
+TEST(MainWindow, CloseClosesAtOnceWhenNoJobRuns) {
+  for (const char* panel : {"", "Btn2Upload", "BtnBoot"}) {
+    SCOPED_TRACE(panel);
+    MainWindowHarness h;
+    if (*panel) {
+      h.Click(panel);
+      ASSERT_TRUE(h.RunUntil([&] { return h.Shown("BtnBackToStart"); }));
+    }
+    // A question would hold close() in its loop: this one answers it, and says so.
+    bool asked = false;
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&asked] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        asked = true;
+        box->button(QMessageBox::Yes)->click();
+      }
+    });
+    answer.start(300);
+    h.Click("BtnClose");
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(h.window.isVisible());
+  }
+}
+
+// Before a job starts, Go Back to Start leads out of the software panel (port open, file chosen
+// and converted) and the factory panel (jumper instructions); Start Upload and Proceed hide it.
+TEST(MainWindow, GoBackToStartIsTheWayOutBeforeAJobStarts) {
+  MainWindowHarness h;
+  h.Click("Btn2Upload");
+  ASSERT_TRUE(h.RunUntil([&] { return h.Shown("BtnChooseFile"); }));
+  EXPECT_TRUE(h.Shown("BtnBackToStart"));
+  std::ofstream(h.Path("APP.H86"), std::ios::binary) << vxf::testing::IntelHexOf(0, vxf::testing::PatternBytes(300));
+  WhenModal([](QDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("FileNameBox"));
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("BtnOK"));
+    ASSERT_TRUE(name && ok);
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("APP.H86"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  h.Click("BtnChooseFile");
+  ASSERT_TRUE(h.RunUntil([&] { return h.Shown("BtnStartRun"); })) << h.form.Label12.Caption();
+  EXPECT_TRUE(h.Shown("BtnBackToStart")) << "on the ready panel";
+  h.Click("BtnBackToStart");
+  EXPECT_TRUE(h.Shown("OpeningBox"));
+  EXPECT_FALSE(h.Shown("MainBox"));
+  EXPECT_FALSE(h.form.Blocks.IsOpen());
+
+  h.Click("BtnBoot");
+  ASSERT_TRUE(h.RunUntil([&] { return h.Shown("BtnGoOn"); }));
+  EXPECT_TRUE(h.Shown("BtnBackToStart"));
+  h.Click("BtnGoOn");
+  EXPECT_FALSE(h.Shown("BtnBackToStart"));
+  h.Settle();
+  EXPECT_FALSE(h.Shown("BtnBackToStart")) << "hidden while the job runs";
+}
+
+// Whether the frame of a label cuts across a line of its text (the descenders of its last line
+// shown, typically): lines are drawn from the top, one line spacing apart.
+bool CutsALine(const QLabel& label) {
+  const QFontMetrics metrics(label.font());
+  int textHeight = metrics.height();
+  if (!label.text().isEmpty()) {
+    const int flags = int(label.alignment()) | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
+    textHeight = metrics.boundingRect(QRect(0, 0, label.width(), 10000), flags, label.text()).height();
+  }
+  for (int top = 0; top < textHeight; top += metrics.lineSpacing())
+    if (label.height() > top && label.height() < std::min(top + metrics.height(), textHeight)) return true;
+  return label.height() < metrics.height();
+}
+
+TEST(MainWindow, NoLabelCutsALineOfItsTextOnAnyPanel) {
+  MainWindowHarness h;
+  auto check = [&](const char* panel) {
+    SCOPED_TRACE(panel);
+    h.Settle();
+    int looked = 0;
+    for (QLabel* label : h.window.findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(&h.window) || label->objectName().isEmpty()) continue;
+      ++looked;
+      EXPECT_FALSE(CutsALine(*label)) << label->objectName().toStdString() << " " << label->height()
+                                      << " px: " << label->text().toStdString();
+    }
+    EXPECT_GT(looked, 3);
+  };
+  check("opening");
+  h.Click("Btn2Upload");
+  ASSERT_TRUE(h.RunUntil([&] { return h.Shown("BtnChooseFile"); }));
+  check("software");
+  // The run panel with the texts an upload shows, set on the controls since a real one needs a unit.
+  h.form.RunBox.Show();
+  h.form.Label15.SetCaption("Uploading APP.VXF");
+  h.form.Label4.SetCaption("Upload started at 09:05:33");
+  h.form.Label2.SetCaption("POWER UP THE UNIT, NOW");
+  h.form.Label10.SetCaption("DO NOT INTERRUPT UPLOAD");
+  h.form.Label10.SetFontSize(14);
+  h.form.Label10.Show();
+  check("running");
+  h.form.BtnBackToStart.Show();
+  h.Click("BtnBackToStart");
+  h.Click("BtnBoot");
+  ASSERT_TRUE(h.RunUntil([&] { return h.Shown("BtnGoOn"); }));
+  check("factory");
 }
 
 }  // namespace

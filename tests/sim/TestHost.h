@@ -14,6 +14,7 @@ class TestHost : public Host {
   void ProcessMessages() override;
   void Post(std::function<void()> message) override { queue_.push_back(std::move(message)); }
   void ShowMessage(std::string_view, MessageKind) override {}
+  bool AskYesNo(std::string_view) override { return false; }
   void ShowHelp(int) override {}
   int ShowModal(TForm&) override { return 2; }
   void CloseMainWindow() override {}

@@ -12,6 +12,11 @@ void FakeHost::ProcessMessages() {
   }
 }
 
+bool FakeHost::AskYesNo(std::string_view question) {
+  questions.emplace_back(question);
+  return onAskYesNo ? onAskYesNo() : false;
+}
+
 int FakeHost::ShowModal(TForm& form) { return onShowModal ? onShowModal(form) : 2; }
 
 std::string FakeHost::LongTimeText(const TimeOfDay& time) {

@@ -1,5 +1,5 @@
-// A host for tests: a message queue pumped by ProcessMessages, recorded message boxes and help
-// requests, and a clock the test sets.
+// A host for tests: a message queue pumped by ProcessMessages, recorded message boxes, questions
+// (answered as the test says) and help requests, and a clock the test sets.
 #pragma once
 
 #include <deque>
@@ -16,6 +16,7 @@ class FakeHost : public Host {
   void ProcessMessages() override;
   void Post(std::function<void()> message) override { queue_.push_back(std::move(message)); }
   void ShowMessage(std::string_view text, MessageKind) override { messages.emplace_back(text); }
+  bool AskYesNo(std::string_view question) override;
   void ShowHelp(int context) override { helpContexts.push_back(context); }
   int ShowModal(TForm& form) override;
   void CloseMainWindow() override { closed = true; }
@@ -23,6 +24,9 @@ class FakeHost : public Host {
   std::string LongTimeText(const TimeOfDay& time) override;
 
   std::vector<std::string> messages;
+  std::vector<std::string> questions;
+  // The operator's answer to a question; runs while the question is up, as the loop would.
+  std::function<bool()> onAskYesNo;
   std::vector<int> helpContexts;
   bool closed = false;
   TimeOfDay now{9, 5, 33, 0};

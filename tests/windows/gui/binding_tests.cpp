@@ -352,6 +352,38 @@ TEST_F(BindingTest, AMessageBoxShowsTheTextAndPostedMessagesRunWhileItIsUp) {
   EXPECT_EQ(shown, L"Capture.txt could not be written: \u00FCber");
 }
 
+void CALLBACK AnswerLeftOverQuestionNo(HWND, UINT, UINT_PTR timer, DWORD) {
+  ::KillTimer(nullptr, timer);
+  if (HWND box = FindMessageBox()) ::PostMessageW(box, WM_COMMAND, IDNO, 0);
+}
+
+// The window system's close asks the form; a No keeps the window, a Yes closes it, and the
+// question is a Yes/No box of its own while the loop goes on serving posted messages.
+TEST_F(BindingTest, TheMainWindowClosesOnlyWhenItsFormAgrees) {
+  host.SetMainWindow(window->Handle());
+  window->Show();
+  int asked = 0;
+  form.OnCloseQuery = [&] {
+    ++asked;
+    return host.AskYesNo("An upload is running. Close anyway?");
+  };
+  for (int answer : {IDNO, IDYES}) {
+    SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+    std::wstring shown;
+    host.Post([&shown, answer] {
+      HWND box = FindMessageBox();
+      ASSERT_NE(box, nullptr);
+      shown = WindowText(::GetDlgItem(box, 0xFFFF));
+      ::PostMessageW(box, WM_COMMAND, answer, 0);
+    });
+    ::SetTimer(nullptr, 0, 20000, AnswerLeftOverQuestionNo);
+    ::SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(shown, L"An upload is running. Close anyway?");
+    EXPECT_EQ(window->Closed(), answer == IDYES);
+  }
+  EXPECT_EQ(asked, 2);
+}
+
 TEST_F(BindingTest, TheKeyboardGoesFromControlToControlInTheFormsOrderAndPressesButtons) {
   window->Show();
   ::SetFocus(Window("Edit"));
