@@ -126,18 +126,10 @@ void TForm1::BtnBackToStartClick() {
 }
 
 void TForm1::AbandonPreparedFiles() {
-  // The conversion into the block file runs in state 124; waiting for it, the file is empty.
-  bool blockFileBegun = UploadState == 124 && Blocks.IsOpen();
-  // What they still hold is of no use now; a failing last write has nobody to tell.
-  try {
-    Image.Close();
-  } catch (const OperatorError&) {
-  }
-  try {
-    Blocks.Close();
-  } catch (const OperatorError&) {
-  }
-  if (blockFileBegun) std::remove(FilePath(BlockFileName).c_str());
+  // A conversion under way makes its files privately: dropping them leaves nothing half-made. Files
+  // already put in place whole (the ready panel's) are only closed.
+  Image.Discard();
+  Blocks.Discard();
 }
 
 void TForm1::BtnCableClick() {
