@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "CliTestSupport.h"
 #include "Subprocess.h"
@@ -22,15 +23,19 @@ namespace {
 class CliProgramTest : public ::testing::Test {
  protected:
   CliProgramTest() {
-    for (const char* sub : {"/config/vxfflash", "/state", "/home", "/work"})
+    for (const char* sub : {"/config/vxfflash", "/state", "/home", "/work", "/lock"})
       std::filesystem::create_directories(dir.path() + sub);
   }
   ProgramRun Cli(std::vector<std::string> arguments) const {
-    return RunProgram(VXF_CLI_PROGRAM, arguments,
-                      {{"XDG_CONFIG_HOME", dir.path() + "/config"},
-                       {"XDG_STATE_HOME", dir.path() + "/state"},
-                       {"HOME", dir.path() + "/home"}});
+    return RunProgram(VXF_CLI_PROGRAM, arguments, Environment());
   }
+  std::map<std::string, std::string> Environment() const {
+    return {{"XDG_CONFIG_HOME", dir.path() + "/config"},
+            {"XDG_STATE_HOME", dir.path() + "/state"},
+            {"HOME", dir.path() + "/home"},
+            {"VXF_LOCK_DIR", LockDirectory()}};
+  }
+  std::string LockDirectory() const { return dir.path() + "/lock"; }
   std::string Work(const std::string& name) const { return dir.path() + "/work/" + name; }
   std::string Write(const std::string& name, const std::string& content) const {
     std::ofstream(Work(name), std::ios::binary) << content;
@@ -210,14 +215,68 @@ TEST_F(CliProgramTest, AnInterruptGivesTheJobsUpAndReleasesThePorts) {
   std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(128)));
   // The unit never answers: without the interrupt the window would send "U" for 12 seconds.
   ProgramRun run = RunProgram(VXF_CLI_PROGRAM, {"upload", "--port", "4", firmware, "--app-dir", App(), "--capture"},
-                              {{"XDG_CONFIG_HOME", dir.path() + "/config"}}, 60000, 3000);
+                              Environment(), 60000, 3000);
   EXPECT_EQ(run.exitCode, kExitJobFailed);
-  EXPECT_EQ(LinesOf(run.out).back(), "COM4: failed: interrupted");
-  EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM4: interrupted"});
+  // Only the handshake's "U" went out: the unit holds what it held.
+  const std::string reason = "interrupted before the upload began: the unit was not changed";
+  EXPECT_EQ(LinesOf(run.out).back(), "COM4: failed: " + reason);
+  EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM4: " + reason});
   EXPECT_NE(dir.Read("app/Capture.txt").find("[out]U"), std::string::npos);
   // Released: the port opens again at once.
   ProgramRun ports = Cli({"ports"});
   EXPECT_TRUE(HasLineStarting(ports.out, "COM4 = " + dir.path() + "/unit (port map): can be opened")) << ports.out;
+  EXPECT_TRUE(std::filesystem::is_empty(LockDirectory()));
+}
+
+TEST_F(CliProgramTest, AnInterruptDuringTheTransferSaysTheUnitIsLeftWithoutFirmware) {
+  BackgroundProgram unit(VXF_UNIT_PROGRAM,
+                         {"--link", dir.path() + "/unit", "--quiet", "--erase-ms", "100", "--power-on-delay", "100"});
+  ASSERT_FALSE(unit.FirstLine().empty());
+  MapPorts("COM4=" + dir.path() + "/unit\n");
+  // 400 records take 16 s at 38400 baud: the interrupt comes well inside the transfer.
+  std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(400 * 128)));
+  const std::string record = Work("line.jsonl");
+  ProgramRun run =
+      RunProgram(VXF_CLI_PROGRAM, {"upload", "--port", "4", firmware, "--app-dir", App(), "--json", "--record", record},
+                 Environment(), 60000, 3000);
+  EXPECT_EQ(run.exitCode, kExitJobFailed);
+  const std::string reason =
+      "interrupted: the unit is left without working firmware; switch it off and on, then upload again";
+  const std::string json = "\"reason\":\"" + reason + "\"";
+  ASSERT_FALSE(LinesOf(run.out).empty());
+  const std::string verdict = LinesOf(run.out).back();
+  EXPECT_TRUE(verdict.starts_with("{\"event\":\"verdict\",\"port\":\"COM4\",\"result\":\"failed\"")) << verdict;
+  EXPECT_NE(verdict.find(json), std::string::npos) << verdict;
+  EXPECT_NE(run.out.find("\"phase\":\"transfer\""), std::string::npos) << run.out;
+  EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM4: " + reason});
+  std::ifstream in(record);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_NE(line.find(json), std::string::npos) << line;
+  EXPECT_EQ(unit.Stop(), 0);
+}
+
+TEST_F(CliProgramTest, APortAnotherProgramHoldsIsNamedWithItsHolderByPorts) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string terminal = ::ptsname(master);
+  MapPorts("COM1=" + terminal + "\n");
+  // A terminal program's lock file, naming this test's own process as the holder.
+  const std::string lockFile = LockDirectory() + "/LCK..pts_" + terminal.substr(std::string("/dev/pts/").size());
+  std::ofstream(lockFile) << std::string(10 - std::to_string(::getpid()).size(), ' ') << ::getpid() << "\n";
+  std::string self;
+  std::getline(std::ifstream("/proc/self/comm"), self);
+  ProgramRun held = Cli({"ports"});
+  std::filesystem::remove(lockFile);
+  ProgramRun free = Cli({"ports"});
+  ::close(master);
+  EXPECT_TRUE(HasLineStarting(held.out, "COM1 = " + terminal + " (port map): cannot be opened: " + terminal +
+                                            " (COM 1) is in use by another program (" + self + ", process " +
+                                            std::to_string(::getpid()) + "): close that program, then try again"))
+      << held.out;
+  EXPECT_TRUE(HasLineStarting(free.out, "COM1 = " + terminal + " (port map): can be opened")) << free.out;
 }
 
 }  // namespace
