@@ -111,13 +111,68 @@ TEST_F(CliProgramTest, HelpTellsTheCommandsAndTheExitStatus) {
 
 TEST_F(CliProgramTest, VersionIsTheProgramsNameAndTheProjectsVersionAlone) {
   const std::pair<std::string, std::string> programs[] = {{VXF_CLI_PROGRAM, "vxfflash-cli " VXF_VERSION "\n"},
-                                                          {VXF_UNIT_PROGRAM, "vxfflash-unit " VXF_VERSION "\n"}};
+                                                          {VXF_UNIT_PROGRAM, "vxfflash-unit " VXF_VERSION "\n"},
+                                                          {VXF_SAMPLE_PROGRAM, "vxfflash-sample " VXF_VERSION "\n"}};
   for (const auto& [program, version] : programs) {
     ProgramRun run = RunProgram(program, {"--version"}, {});
     EXPECT_EQ(run.exitCode, 0) << program;
     EXPECT_EQ(run.out, version);
     EXPECT_EQ(run.err, "");
   }
+}
+
+TEST_F(CliProgramTest, TheSampleMakerWritesOnlyTheFileItIsGiven) {
+  // Run in the work directory, where a mistaken option would become a file.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(Work(""));
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit;
+    std::string out, err;
+  };
+  const std::string usage = "Usage: vxfflash-sample FILE [BLOCKS]\n";
+  const Case cases[] = {
+      {{"--help"}, 0, usage, ""},
+      {{"small.h86", "--help"}, 0, usage, ""},
+      {{"--bogus", "small.h86"}, 2, "", "vxfflash-sample: unknown option '--bogus' (see --help)\n"},
+      {{"-b", "small.h86"}, 2, "", "vxfflash-sample: unknown option '-b' (see --help)\n"},
+      {{}, 2, "", "vxfflash-sample: no FILE to write (see --help)\n"},
+      {{"small.h86", "3", "4"}, 2, "", "vxfflash-sample: too many arguments: FILE and BLOCKS at most (see --help)\n"},
+      {{"small.h86", "0"},
+       2,
+       "",
+       "vxfflash-sample: BLOCKS must be 1 to 8192 (addresses stay below 1 MiB) (see --help)\n"},
+      {{"small.h86", "8193"},
+       2,
+       "",
+       "vxfflash-sample: BLOCKS must be 1 to 8192 (addresses stay below 1 MiB) (see --help)\n"},
+      {{"small.h86", "3x"},
+       2,
+       "",
+       "vxfflash-sample: BLOCKS must be 1 to 8192 (addresses stay below 1 MiB) (see --help)\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = RunProgram(VXF_SAMPLE_PROGRAM, c.arguments, {});
+    EXPECT_EQ(run.exitCode, c.exit) << run.err;
+    EXPECT_TRUE(run.out.starts_with(c.out)) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(std::filesystem::is_empty(Work("")))
+        << "a file was written for " << ::testing::PrintToString(c.arguments);
+  }
+  // "--" lets a file's name begin with '-'; three blocks of 128 bytes are 24 data records.
+  ProgramRun run = RunProgram(VXF_SAMPLE_PROGRAM, {"--", "-small.h86", "3"}, {});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::ifstream in(Work("-small.h86"));
+  int data = 0, end = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(":10")) ++data;
+    if (line.starts_with(":00000001FF")) ++end;
+  }
+  EXPECT_EQ(data, 24);
+  EXPECT_EQ(end, 1);
+  ProgramRun convert = Cli({"convert", Work("-small.h86"), "--app-dir", App()});
+  EXPECT_EQ(convert.exitCode, kExitSucceeded) << convert.out << convert.err;
 }
 
 TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
