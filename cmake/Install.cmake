@@ -1,5 +1,5 @@
 # What `cmake --install` puts where, and the Debian package CPack makes of it:
-#   bin/                         vxfflash, vxfflash-cli, vxfflash-unit
+#   bin/                         vxfflash, vxfflash-cli, vxfflash-unit, vxfflash-sample
 #   share/applications/          vxfflash.desktop
 #   share/icons/hicolor/         the logo's emblem: scalable SVG and PNG sizes
 #   share/man/man1/              manual pages made from each program's --help by help2man
@@ -11,7 +11,7 @@ set(VXF_GENERATED_DIR ${PROJECT_BINARY_DIR}/packaging)
 set(VXF_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 file(MAKE_DIRECTORY ${VXF_GENERATED_DIR})
 
-foreach(program vxfflash vxfflash-cli vxfflash-unit)
+foreach(program vxfflash vxfflash-cli vxfflash-unit vxfflash-sample)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
@@ -61,9 +61,10 @@ if(VXF_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
   set(VXF_MAN_NAME_vxfflash "the window of the firmware upload utility")
   set(VXF_MAN_NAME_vxfflash-cli "run the firmware upload utility's jobs from the command line")
   set(VXF_MAN_NAME_vxfflash-unit "a simulated flash-upload unit on a pseudo-terminal")
+  set(VXF_MAN_NAME_vxfflash-sample "write a sample firmware image for trying the utility without hardware")
   set(VXF_MAN_FILES_vxfflash --include=${VXF_PACKAGING_DIR}/man/files.h2m)
   set(VXF_MAN_FILES_vxfflash-cli --include=${VXF_PACKAGING_DIR}/man/files.h2m)
-  foreach(program vxfflash vxfflash-cli vxfflash-unit)
+  foreach(program vxfflash vxfflash-cli vxfflash-unit vxfflash-sample)
     if(NOT TARGET ${program})
       continue()
     endif()

@@ -33,6 +33,33 @@ std::string JoinTexts(std::initializer_list<std::string_view> texts) {
   return joined;
 }
 
+std::string InterruptedReason(JobPhase phase, bool factory) {
+  const std::string again = factory ? "remove nothing, switch the unit off and start the Factory Bootstrap Upload again"
+                                    : "switch it off and on, then upload again";
+  switch (phase) {
+    // Up to the unit's "READY" only the handshake's "U" has been sent, and the chip's bootstrap
+    // loader is not started before Proceed.
+    case JobPhase::Idle:
+    case JobPhase::PortOpening:
+    case JobPhase::Preparation:
+    case JobPhase::Handshake:
+      return std::string("interrupted before the ") + (factory ? "bootstrap" : "upload") +
+             " began: the unit was not changed";
+    case JobPhase::Bootstrap: return "interrupted during the bootstrap: " + again;
+    // The unit has thanked for the whole image: what is left is its restart and checksum (a
+    // factory job passes the restart's first state on the way to its report).
+    case JobPhase::Restart:
+    case JobPhase::Verify:
+      return "interrupted after the unit took the whole image, before the job could check it: " + again +
+             " to be sure of it";
+    case JobPhase::Erase:
+    case JobPhase::Transfer:
+    case JobPhase::FlashCode:
+    case JobPhase::Report: break;
+  }
+  return "interrupted: the unit is left without working firmware; " + again;
+}
+
 Job::Job(JobContext& context, JobSetup setup, std::string label)
     : context_(context),
       setup_(std::move(setup)),
@@ -179,6 +206,11 @@ void Job::Fail(const std::string& reason) {
     context_.console.Error(label_ + ": " + reason);
   // What the unit holds after a failed job is what is worth looking at.
   if (std::string problem = SaveSimulatedFlash(); !problem.empty()) context_.console.Error(label_ + ": " + problem);
+}
+
+void Job::Interrupt() {
+  // A job that only converts a file has no unit to speak of.
+  Fail(outcomeOnly_ ? "interrupted" : InterruptedReason(form_.Progress.phase, report_.Facts().kind == "factory"));
 }
 
 void Job::Started(std::optional<int> blocks, const std::string& imageChecksum) {

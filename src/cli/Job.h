@@ -55,6 +55,10 @@ struct JobSetup {
   std::string file;  // the file to prepare, with its directory
 };
 
+// Why a job the user interrupted ended: whether the unit was changed by then, judged by the last
+// phase the window entered, and what to do next. factory: a Factory Bootstrap Upload.
+std::string InterruptedReason(JobPhase phase, bool factory);
+
 class Job {
  public:
   enum class Outcome { Running, Succeeded, Failed };
@@ -79,6 +83,8 @@ class Job {
   virtual void Proceed() {}
   // Ends a job that has not ended by itself, for the reason given.
   void GiveUp(const std::string& reason) { Fail(reason); }
+  // Ends a job the user interrupted, saying what that left the unit in and what to do next.
+  void Interrupt();
 
   TForm1& Form() { return form_; }
   // The simulated unit behind the port; null for other ports.

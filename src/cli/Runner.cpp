@@ -26,7 +26,7 @@ int Runner::Run(const std::vector<std::unique_ptr<Job>>& jobs) {
   nextTick_ = std::chrono::steady_clock::now();
   while (AnyRunning(jobs)) {
     if (settings_.interrupted != nullptr && *settings_.interrupted != 0) {
-      for (const auto& job : jobs) job->GiveUp("interrupted");
+      for (const auto& job : jobs) job->Interrupt();
       break;
     }
     if (settings_.pacing == Pacing::Simulated && clock_ != nullptr) {

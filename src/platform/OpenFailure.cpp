@@ -8,12 +8,16 @@
 namespace vxf {
 
 OpenFailure DescribeOpenFailure(int error, const std::string& device, int port, const std::string& portMapPath,
-                                const std::string& deviceGroup) {
+                                const std::string& deviceGroup, const PortHolder& holder) {
   const std::string com = "COM " + std::to_string(port);
   const std::string which = device + " (" + com + ")";
   const std::string remap = "map " + com + " to its device in " + portMapPath;
-  if (error == EBUSY || error == EWOULDBLOCK)
-    return {IE_OPEN, which + " is in use by another program: close that program, then try again"};
+  if (error == EBUSY || error == EWOULDBLOCK) {
+    std::string program = "another program";
+    if (holder.pid > 0)
+      program += " (" + (holder.name.empty() ? "" : holder.name + ", ") + "process " + std::to_string(holder.pid) + ")";
+    return {IE_OPEN, which + " is in use by " + program + ": close that program, then try again"};
+  }
   switch (error) {
     case ENOENT: return {IE_HARDWARE, which + " does not exist: connect the adapter, or " + remap};
     case ENODEV:

@@ -22,6 +22,7 @@
 #include "platform/LineSettings.h"
 #include "platform/OpenFailure.h"
 #include "platform/Paths.h"
+#include "platform/PortLock.h"
 #include "platform/PosixCommDriverPort.h"
 
 namespace vxf {
@@ -41,7 +42,7 @@ std::string DeviceGroup(const std::string& device) {
 PosixCommDriver::PosixCommDriver(DescriptorWatcher& watcher) : PosixCommDriver(watcher, PortMap(ConfigDirectory())) {}
 
 PosixCommDriver::PosixCommDriver(DescriptorWatcher& watcher, PortMap portMap)
-    : watcher_(watcher), portMap_(std::move(portMap)) {}
+    : watcher_(watcher), portMap_(std::move(portMap)), lockDirectory_(DefaultLockDirectory()) {}
 
 PosixCommDriver::~PosixCommDriver() {
   for (int id = 0; id < kComPortCount; ++id)
@@ -57,8 +58,8 @@ PosixCommDriver::Port* PosixCommDriver::FindOpening(int id, std::uint64_t openin
   return port != nullptr && port->opening == opening ? port : nullptr;
 }
 
-int PosixCommDriver::OpenFailed(int error, const std::string& device, int port) {
-  OpenFailure failure = DescribeOpenFailure(error, device, port, portMap_.FilePath(), DeviceGroup(device));
+int PosixCommDriver::OpenFailed(int error, const std::string& device, int port, const PortHolder& holder) {
+  OpenFailure failure = DescribeOpenFailure(error, device, port, portMap_.FilePath(), DeviceGroup(device), holder);
   lastError_ = std::move(failure.text);
   return failure.code;
 }
@@ -77,10 +78,14 @@ int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSi
     return IE_OPEN;
   }
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return OpenFailed(errno, device, number);
-  auto fail = [&](int error) {
+  if (fd < 0) {
+    // A program that made the device exclusive may have left its name in a lock file.
+    const int error = errno;
+    return OpenFailed(error, device, number, error == EBUSY ? LockFileHolder(lockDirectory_, device) : PortHolder{});
+  }
+  auto fail = [&](int error, const PortHolder& holder = {}) {
     ::close(fd);
-    return OpenFailed(error, device, number);
+    return OpenFailed(error, device, number, holder);
   };
 
   termios terminal{};
@@ -93,14 +98,22 @@ int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSi
       lastError_ = device + " (" + ComText(number) + ") is already open as " + ComText(other->number);
       return IE_OPEN;
     }
-  // TIOCEXCL turns away later opens by other users' programs, but not by root; the lock turns
-  // away every program that takes it too, root or not.
-  if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
+  // Whoever holds the device by either lock keeps it, and is left undisturbed: the exclusive flag
+  // (which belongs to the terminal, not to a descriptor) is only touched once both are ours. The
+  // flock turns away every program that takes it too, root or not; the lock file the terminal
+  // programs that write one instead.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int error = errno;
-    ::ioctl(fd, TIOCNXCL);
-    return fail(error);
+    const int error = errno;
+    PortHolder holder = LockFileHolder(lockDirectory_, device);
+    if (holder.pid == 0 && error == EWOULDBLOCK)
+      if (pid_t pid = FlockHolder(fd); pid > 0) holder = {pid, ProcessName(pid)};
+    return fail(error, holder);
   }
+  PortLockFile lockFile;
+  if (PortHolder holder; !lockFile.Take(lockDirectory_, device, &holder)) return fail(EBUSY, holder);
+  // TIOCEXCL turns away later opens by other users' programs that take neither lock, but not by
+  // root.
+  if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
   ::cfmakeraw(&terminal);
   terminal.c_cflag |= CLOCAL | CREAD;
   terminal.c_cc[VMIN] = 0;
@@ -121,6 +134,7 @@ int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSi
   port->number = number;
   port->device = device;
   port->deviceNumber = info.st_rdev;
+  port->lockFile = std::move(lockFile);
   port->opening = nextOpening_++;
   port->txQueueSize = txQueueSize;
   port->lineErrorCounts = lineErrorCounter_(fd);
@@ -140,6 +154,7 @@ int PosixCommDriver::CloseComm(int id) {
   // turning away opens for as long as anyone else holds the device open.
   ::ioctl(port->fd, TIOCNXCL);
   ::close(port->fd);
+  port->lockFile.Release();
   ports_[id].reset();
   return 0;
 }

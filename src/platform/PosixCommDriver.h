@@ -1,7 +1,8 @@
 // The communications driver for real ports on POSIX systems. COM1 to COM9 are terminal devices
-// (serial ports, USB adapters, pseudo-terminals) found through the port map, opened exclusively,
-// set up with termios, read and written without blocking; received data and a drained transmit
-// queue are reported through the message loop's descriptor watching.
+// (serial ports, USB adapters, pseudo-terminals) found through the port map, opened exclusively
+// (a flock on the device, a lock file in the system's lock directory as terminal programs keep
+// them, the terminal's exclusive flag), set up with termios, read and written without blocking; received data and a
+// drained transmit queue are reported through the message loop's descriptor watching.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "platform/ComPorts.h"
 #include "platform/DescriptorWatcher.h"
 #include "platform/LineErrors.h"
+#include "platform/PortLock.h"
 #include "platform/PortMap.h"
 #include "serial/CommDriver.h"
 
@@ -53,6 +55,10 @@ class PosixCommDriver final : public CommDriver {
   std::string LastErrorText() const override { return lastError_; }
 
   const PortMap& Ports() const { return portMap_; }
+  // Where the device's lock file (LCK..ttyUSB0) is looked for and written, for ports opened from
+  // now on; empty: none, the flock alone. DefaultLockDirectory() unless set.
+  void SetLockDirectory(std::string directory) { lockDirectory_ = std::move(directory); }
+  const std::string& LockDirectory() const { return lockDirectory_; }
   // Replaces the kernel's error counters, for ports opened from now on.
   void SetLineErrorCounter(LineErrorCounter counter) { lineErrorCounter_ = std::move(counter); }
 
@@ -61,7 +67,7 @@ class PosixCommDriver final : public CommDriver {
   Port* Find(int id);
   // A port that is still the opening a loop callback was made for.
   Port* FindOpening(int id, std::uint64_t opening);
-  int OpenFailed(int error, const std::string& device, int port);
+  int OpenFailed(int error, const std::string& device, int port, const PortHolder& holder = {});
   void UpdateWatches(Port& port);
   void OnReadable(int id, std::uint64_t opening);
   void OnWritable(int id, std::uint64_t opening);
@@ -75,6 +81,7 @@ class PosixCommDriver final : public CommDriver {
   std::array<std::unique_ptr<Port>, kComPortCount> ports_;
   std::uint64_t nextOpening_ = 1;
   std::string lastError_;
+  std::string lockDirectory_;
   LineErrorCounter lineErrorCounter_ = ReadLineErrorCounts;
 };
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/LineErrors.h"
+#include "platform/PortLock.h"
 #include "platform/PosixCommDriver.h"
 
 namespace vxf {
@@ -18,6 +19,8 @@ struct PosixCommDriver::Port {
   int number = 0;  // the n of COMn
   std::string device;
   dev_t deviceNumber = 0;
+  // The device's lock file while the port is open; the flock goes with the descriptor.
+  PortLockFile lockFile;
   std::uint64_t opening = 0;
   std::size_t txQueueSize = 0;
   // Bytes accepted by WriteComm that the kernel had no room for yet, oldest first.

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "CliTestSupport.h"
 #include "Subprocess.h"
@@ -22,15 +23,19 @@ namespace {
 class CliProgramTest : public ::testing::Test {
  protected:
   CliProgramTest() {
-    for (const char* sub : {"/config/vxfflash", "/state", "/home", "/work"})
+    for (const char* sub : {"/config/vxfflash", "/state", "/home", "/work", "/lock"})
       std::filesystem::create_directories(dir.path() + sub);
   }
   ProgramRun Cli(std::vector<std::string> arguments) const {
-    return RunProgram(VXF_CLI_PROGRAM, arguments,
-                      {{"XDG_CONFIG_HOME", dir.path() + "/config"},
-                       {"XDG_STATE_HOME", dir.path() + "/state"},
-                       {"HOME", dir.path() + "/home"}});
+    return RunProgram(VXF_CLI_PROGRAM, arguments, Environment());
   }
+  std::map<std::string, std::string> Environment() const {
+    return {{"XDG_CONFIG_HOME", dir.path() + "/config"},
+            {"XDG_STATE_HOME", dir.path() + "/state"},
+            {"HOME", dir.path() + "/home"},
+            {"VXF_LOCK_DIR", LockDirectory()}};
+  }
+  std::string LockDirectory() const { return dir.path() + "/lock"; }
   std::string Work(const std::string& name) const { return dir.path() + "/work/" + name; }
   std::string Write(const std::string& name, const std::string& content) const {
     std::ofstream(Work(name), std::ios::binary) << content;
@@ -106,13 +111,68 @@ TEST_F(CliProgramTest, HelpTellsTheCommandsAndTheExitStatus) {
 
 TEST_F(CliProgramTest, VersionIsTheProgramsNameAndTheProjectsVersionAlone) {
   const std::pair<std::string, std::string> programs[] = {{VXF_CLI_PROGRAM, "vxfflash-cli " VXF_VERSION "\n"},
-                                                          {VXF_UNIT_PROGRAM, "vxfflash-unit " VXF_VERSION "\n"}};
+                                                          {VXF_UNIT_PROGRAM, "vxfflash-unit " VXF_VERSION "\n"},
+                                                          {VXF_SAMPLE_PROGRAM, "vxfflash-sample " VXF_VERSION "\n"}};
   for (const auto& [program, version] : programs) {
     ProgramRun run = RunProgram(program, {"--version"}, {});
     EXPECT_EQ(run.exitCode, 0) << program;
     EXPECT_EQ(run.out, version);
     EXPECT_EQ(run.err, "");
   }
+}
+
+TEST_F(CliProgramTest, TheSampleMakerWritesOnlyTheFileItIsGiven) {
+  // Run in the work directory, where a mistaken option would become a file.
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(Work(""));
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit;
+    std::string out, err;
+  };
+  const std::string usage = "Usage: vxfflash-sample FILE [BLOCKS]\n";
+  const Case cases[] = {
+      {{"--help"}, 0, usage, ""},
+      {{"small.h86", "--help"}, 0, usage, ""},
+      {{"--bogus", "small.h86"}, 2, "", "vxfflash-sample: unknown option '--bogus' (see --help)\n"},
+      {{"-b", "small.h86"}, 2, "", "vxfflash-sample: unknown option '-b' (see --help)\n"},
+      {{}, 2, "", "vxfflash-sample: no FILE to write (see --help)\n"},
+      {{"small.h86", "3", "4"}, 2, "", "vxfflash-sample: too many arguments: FILE and BLOCKS at most (see --help)\n"},
+      {{"small.h86", "0"},
+       2,
+       "",
+       "vxfflash-sample: BLOCKS must be 1 to 8192 (addresses stay below 1 MiB) (see --help)\n"},
+      {{"small.h86", "8193"},
+       2,
+       "",
+       "vxfflash-sample: BLOCKS must be 1 to 8192 (addresses stay below 1 MiB) (see --help)\n"},
+      {{"small.h86", "3x"},
+       2,
+       "",
+       "vxfflash-sample: BLOCKS must be 1 to 8192 (addresses stay below 1 MiB) (see --help)\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun run = RunProgram(VXF_SAMPLE_PROGRAM, c.arguments, {});
+    EXPECT_EQ(run.exitCode, c.exit) << run.err;
+    EXPECT_TRUE(run.out.starts_with(c.out)) << run.out;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(std::filesystem::is_empty(Work("")))
+        << "a file was written for " << ::testing::PrintToString(c.arguments);
+  }
+  // "--" lets a file's name begin with '-'; three blocks of 128 bytes are 24 data records.
+  ProgramRun run = RunProgram(VXF_SAMPLE_PROGRAM, {"--", "-small.h86", "3"}, {});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  std::ifstream in(Work("-small.h86"));
+  int data = 0, end = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(":10")) ++data;
+    if (line.starts_with(":00000001FF")) ++end;
+  }
+  EXPECT_EQ(data, 24);
+  EXPECT_EQ(end, 1);
+  ProgramRun convert = Cli({"convert", Work("-small.h86"), "--app-dir", App()});
+  EXPECT_EQ(convert.exitCode, kExitSucceeded) << convert.out << convert.err;
 }
 
 TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
@@ -210,14 +270,68 @@ TEST_F(CliProgramTest, AnInterruptGivesTheJobsUpAndReleasesThePorts) {
   std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(128)));
   // The unit never answers: without the interrupt the window would send "U" for 12 seconds.
   ProgramRun run = RunProgram(VXF_CLI_PROGRAM, {"upload", "--port", "4", firmware, "--app-dir", App(), "--capture"},
-                              {{"XDG_CONFIG_HOME", dir.path() + "/config"}}, 60000, 3000);
+                              Environment(), 60000, 3000);
   EXPECT_EQ(run.exitCode, kExitJobFailed);
-  EXPECT_EQ(LinesOf(run.out).back(), "COM4: failed: interrupted");
-  EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM4: interrupted"});
+  // Only the handshake's "U" went out: the unit holds what it held.
+  const std::string reason = "interrupted before the upload began: the unit was not changed";
+  EXPECT_EQ(LinesOf(run.out).back(), "COM4: failed: " + reason);
+  EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM4: " + reason});
   EXPECT_NE(dir.Read("app/Capture.txt").find("[out]U"), std::string::npos);
   // Released: the port opens again at once.
   ProgramRun ports = Cli({"ports"});
   EXPECT_TRUE(HasLineStarting(ports.out, "COM4 = " + dir.path() + "/unit (port map): can be opened")) << ports.out;
+  EXPECT_TRUE(std::filesystem::is_empty(LockDirectory()));
+}
+
+TEST_F(CliProgramTest, AnInterruptDuringTheTransferSaysTheUnitIsLeftWithoutFirmware) {
+  BackgroundProgram unit(VXF_UNIT_PROGRAM,
+                         {"--link", dir.path() + "/unit", "--quiet", "--erase-ms", "100", "--power-on-delay", "100"});
+  ASSERT_FALSE(unit.FirstLine().empty());
+  MapPorts("COM4=" + dir.path() + "/unit\n");
+  // 400 records take 16 s at 38400 baud: the interrupt comes well inside the transfer.
+  std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(400 * 128)));
+  const std::string record = Work("line.jsonl");
+  ProgramRun run =
+      RunProgram(VXF_CLI_PROGRAM, {"upload", "--port", "4", firmware, "--app-dir", App(), "--json", "--record", record},
+                 Environment(), 60000, 3000);
+  EXPECT_EQ(run.exitCode, kExitJobFailed);
+  const std::string reason =
+      "interrupted: the unit is left without working firmware; switch it off and on, then upload again";
+  const std::string json = "\"reason\":\"" + reason + "\"";
+  ASSERT_FALSE(LinesOf(run.out).empty());
+  const std::string verdict = LinesOf(run.out).back();
+  EXPECT_TRUE(verdict.starts_with("{\"event\":\"verdict\",\"port\":\"COM4\",\"result\":\"failed\"")) << verdict;
+  EXPECT_NE(verdict.find(json), std::string::npos) << verdict;
+  EXPECT_NE(run.out.find("\"phase\":\"transfer\""), std::string::npos) << run.out;
+  EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM4: " + reason});
+  std::ifstream in(record);
+  std::string line;
+  std::getline(in, line);
+  EXPECT_NE(line.find(json), std::string::npos) << line;
+  EXPECT_EQ(unit.Stop(), 0);
+}
+
+TEST_F(CliProgramTest, APortAnotherProgramHoldsIsNamedWithItsHolderByPorts) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string terminal = ::ptsname(master);
+  MapPorts("COM1=" + terminal + "\n");
+  // A terminal program's lock file, naming this test's own process as the holder.
+  const std::string lockFile = LockDirectory() + "/LCK..pts_" + terminal.substr(std::string("/dev/pts/").size());
+  std::ofstream(lockFile) << std::string(10 - std::to_string(::getpid()).size(), ' ') << ::getpid() << "\n";
+  std::string self;
+  std::getline(std::ifstream("/proc/self/comm"), self);
+  ProgramRun held = Cli({"ports"});
+  std::filesystem::remove(lockFile);
+  ProgramRun free = Cli({"ports"});
+  ::close(master);
+  EXPECT_TRUE(HasLineStarting(held.out, "COM1 = " + terminal + " (port map): cannot be opened: " + terminal +
+                                            " (COM 1) is in use by another program (" + self + ", process " +
+                                            std::to_string(::getpid()) + "): close that program, then try again"))
+      << held.out;
+  EXPECT_TRUE(HasLineStarting(free.out, "COM1 = " + terminal + " (port map): can be opened")) << free.out;
 }
 
 }  // namespace

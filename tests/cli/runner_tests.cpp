@@ -18,6 +18,33 @@ namespace {
 
 using CliFactoryPromptTest = CliSessionTest;
 
+TEST(InterruptedReason, SaysWhetherTheUnitWasChangedAndWhatToDoNext) {
+  const std::string upload = "switch it off and on, then upload again";
+  const std::string factory = "remove nothing, switch the unit off and start the Factory Bootstrap Upload again";
+  const std::string halfWritten = "interrupted: the unit is left without working firmware; ";
+  const std::string wholeImage = "interrupted after the unit took the whole image, before the job could check it: ";
+  struct Case {
+    JobPhase phase;
+    bool factory;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {JobPhase::PortOpening, false, "interrupted before the upload began: the unit was not changed"},
+      {JobPhase::Preparation, false, "interrupted before the upload began: the unit was not changed"},
+      {JobPhase::Handshake, false, "interrupted before the upload began: the unit was not changed"},
+      {JobPhase::Erase, false, halfWritten + upload},
+      {JobPhase::Transfer, false, halfWritten + upload},
+      {JobPhase::Restart, false, wholeImage + upload + " to be sure of it"},
+      {JobPhase::Verify, false, wholeImage + upload + " to be sure of it"},
+      // The factory job waits for Proceed with its port open.
+      {JobPhase::PortOpening, true, "interrupted before the bootstrap began: the unit was not changed"},
+      {JobPhase::Bootstrap, true, "interrupted during the bootstrap: " + factory},
+      {JobPhase::FlashCode, true, halfWritten + factory},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InterruptedReason(c.phase, c.factory), c.reason) << PhaseName(c.phase) << (c.factory ? " factory" : "");
+}
+
 TEST_F(CliFactoryPromptTest, OnePromptForAllUnitsAndProceedOnlyAfterEnter) {
   int input[2];
   ASSERT_EQ(::pipe(input), 0);

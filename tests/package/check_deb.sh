@@ -2,11 +2,12 @@
 # The Debian package as a technician meets it, without installing it on this machine: built from
 # this build tree by tools/package-deb, lintian finds no errors (its warnings are listed), apt can
 # resolve its dependencies, and the programs unpacked from it run from the unpacked tree: their
-# --version and --help, a simulated upload keeping its files in the state directory (also from a
-# directory the user cannot write), each manual page, and the window drawn offscreen.
-# Usage: check_deb.sh SOURCE_DIR BUILD_DIR SAMPLE_PROGRAM   (exit 77: a tool it needs is missing)
+# --version and --help, a simulated upload of an image from the package's sample maker keeping its
+# files in the state directory (also from a directory the user cannot write), each manual page,
+# and the window drawn offscreen.
+# Usage: check_deb.sh SOURCE_DIR BUILD_DIR   (exit 77: a tool it needs is missing)
 set -euo pipefail
-source=$1 build=$2 sample=$3
+source=$1 build=$2
 for tool in lintian dpkg-deb dpkg-shlibdeps apt-get man help2man desktop-file-validate identify; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -47,23 +48,25 @@ echo "== the unpacked package"
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 bin=$root/usr/bin
-for file in bin/vxfflash bin/vxfflash-cli bin/vxfflash-unit share/applications/vxfflash.desktop \
+for file in bin/vxfflash bin/vxfflash-cli bin/vxfflash-unit bin/vxfflash-sample share/applications/vxfflash.desktop \
     share/icons/hicolor/scalable/apps/vxfflash.svg share/icons/hicolor/48x48/apps/vxfflash.png \
     share/icons/hicolor/256x256/apps/vxfflash.png share/doc/vxfflash/README.md share/doc/vxfflash/copyright \
     share/doc/vxfflash/changelog.gz share/man/man1/vxfflash.1.gz share/man/man1/vxfflash-cli.1.gz \
-    share/man/man1/vxfflash-unit.1.gz; do
+    share/man/man1/vxfflash-unit.1.gz share/man/man1/vxfflash-sample.1.gz; do
   expect_file "$root/usr/$file"
 done
 desktop-file-validate "$root/usr/share/applications/vxfflash.desktop" || fail "desktop entry"
 [ "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/48x48/apps/vxfflash.png")" = 48x48 ] || fail "48x48 icon"
 
-for program in vxfflash vxfflash-cli vxfflash-unit; do
+mkdir "$scratch/help"
+for program in vxfflash vxfflash-cli vxfflash-unit vxfflash-sample; do
   [ "$("$bin/$program" --version)" = "$program $version" ] || fail "$program --version"
-  # --help needs no display, not even for the window.
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$bin/$program" --help >"$scratch/help.txt" ||
-    fail "$program --help"
+  # --help needs no display, not even for the window, and writes nothing.
+  (cd "$scratch/help" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$bin/$program" --help) \
+    >"$scratch/help.txt" || fail "$program --help"
   grep -q "^Usage: $program" "$scratch/help.txt" || fail "$program --help says no usage"
 done
+[ -z "$(ls -A "$scratch/help")" ] || fail "--help wrote $(ls -A "$scratch/help")"
 
 # The window takes the toolkit's own options and no others.
 QT_QPA_PLATFORM=offscreen "$bin/vxfflash" --port 1 >/dev/null 2>"$scratch/window.err" && fail "vxfflash took --port"
@@ -71,7 +74,7 @@ grep -q "vxfflash: unknown option '--port' (see --help)" "$scratch/window.err" |
   fail "vxfflash --port: $(cat "$scratch/window.err")"
 
 echo "== manual pages"
-for program in vxfflash vxfflash-cli vxfflash-unit; do
+for program in vxfflash vxfflash-cli vxfflash-unit vxfflash-sample; do
   page=$root/usr/share/man/man1/$program.1.gz
   MANWIDTH=100 MANPAGER=cat man --warnings -l "$page" >"$scratch/man.txt" 2>"$scratch/man.err" ||
     fail "man -l $program"
@@ -81,7 +84,8 @@ for program in vxfflash vxfflash-cli vxfflash-unit; do
   done
 done
 man_cli=$(MANWIDTH=100 MANPAGER=cat man -l "$root/usr/share/man/man1/vxfflash-cli.1.gz")
-for text in "ports" "/dev/serial/by-id" "upload --port N FILE" "Exit status"; do
+for text in "ports" "/dev/serial/by-id" "upload --port N FILE" "Exit status" "TRYING IT WITHOUT HARDWARE" \
+  "vxfflash-unit --link /tmp/vxf-unit" "COM1=/tmp/vxf-unit" "vxfflash-sample ~/small.h86 40"; do
   [[ $man_cli == *"$text"* ]] || fail "vxfflash-cli.1 does not mention $text"
 done
 
@@ -91,7 +95,7 @@ simulated_upload() {
   local programs=$1 user=$2 home
   home=$(mktemp -d "$scratch/home.XXXX")
   mkdir -p "$home/work" "$home/state" "$home/config"
-  "$sample" "$home/work/fw.h86" 40 >/dev/null
+  "$bin/vxfflash-sample" "$home/work/fw.h86" 40 >/dev/null
   [ -z "$user" ] || chown -R "$user" "$home"
   local run=(env HOME="$home" XDG_STATE_HOME="$home/state" XDG_CONFIG_HOME="$home/config")
   [ -z "$user" ] || run=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups "${run[@]}")

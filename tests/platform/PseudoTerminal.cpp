@@ -6,6 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 namespace vxf::testing {
@@ -22,6 +24,8 @@ PseudoTerminal::PseudoTerminal(int port) {
   ::tcsetattr(slave_, TCSANOW, &terminal);
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
   WritePortMap("COM" + std::to_string(port) + "=" + slavePath_ + "\n");
+  std::filesystem::create_directory(lockDirectory());
+  ::setenv("VXF_LOCK_DIR", lockDirectory().c_str(), 1);
 }
 
 PseudoTerminal::~PseudoTerminal() {

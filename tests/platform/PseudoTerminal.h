@@ -26,6 +26,9 @@ class PseudoTerminal {
   // The config directory holding the port map, ending with '/'.
   std::string configDirectory() const { return config_.path() + "/"; }
   PortMap portMap() const { return PortMap(configDirectory()); }
+  // A lock directory of the terminal's own, which the drivers made while it lives use in place
+  // of the system's (through VXF_LOCK_DIR), so that tests leave no lock files there.
+  std::string lockDirectory() const { return config_.path() + "/lock"; }
   // Rewrites the port map file.
   void WritePortMap(const std::string& text) const;
 

@@ -39,5 +39,21 @@ TEST(OpenFailure, EachCauseGetsItsCodeAndTellsWhatToDo) {
   }
 }
 
+TEST(OpenFailure, AHolderThatIsKnownIsNamed) {
+  const std::string map = "/home/ann/.config/vxfflash/ports";
+  const std::pair<PortHolder, std::string> cases[] = {
+      {{4711, "minicom"},
+       "/dev/ttyUSB0 (COM 3) is in use by another program (minicom, process 4711): close that program"},
+      {{4711, ""}, "/dev/ttyUSB0 (COM 3) is in use by another program (process 4711): close that program"},
+      {{}, "/dev/ttyUSB0 (COM 3) is in use by another program: close that program"},
+  };
+  for (const auto& [holder, words] : cases)
+    for (int error : {EBUSY, EWOULDBLOCK}) {
+      OpenFailure failure = DescribeOpenFailure(error, "/dev/ttyUSB0", 3, map, "dialout", holder);
+      EXPECT_EQ(failure.code, IE_OPEN);
+      EXPECT_NE(failure.text.find(words), std::string::npos) << failure.text;
+    }
+}
+
 }  // namespace
 }  // namespace vxf
