@@ -7,7 +7,12 @@ namespace vxf {
 
 namespace {
 
-constexpr std::string_view kOpeningPanel = R"(
+// Where the words differ between systems (where the files are, how a port is found and named),
+// both versions stand side by side, chosen as the program is compiled: on Windows COM n is the
+// system's own port, found in Device Manager; elsewhere it is a device the port map names.
+
+constexpr std::string_view kOpeningPanel =
+    R"(
 <p>This utility writes new firmware into the flash memory of a Velmora unit through a serial
 port of this computer.</p>
 <p><b>Before you start</b></p>
@@ -30,12 +35,19 @@ unit.</li>
 </ul>
 <p><b>Capture file</b></p>
 <p><b>Enable Capture File</b> records everything sent to and received from the unit in the file
-Capture.txt in the program's folder (for an installed utility, in ~/.local/state/vxfflash/).
+Capture.txt in the program's folder )"
+#ifdef _WIN32
+    R"((or, when that folder cannot be written to, in %LOCALAPPDATA%\vxfflash\).)"
+#else
+    R"((for an installed utility, in ~/.local/state/vxfflash/).)"
+#endif
+    R"(
 Switch it on when Velmora support asks for a record of a
 failing upload, and send them the file. Click the button again to stop recording.</p>
 )";
 
-constexpr std::string_view kSoftwarePanel = R"(
+constexpr std::string_view kSoftwarePanel =
+    R"(
 <p>After <b>Software Upload</b> the utility opens the serial port at the chosen baud rate and
 shows the result at the top of the panel.</p>
 <p><b>Port is open on Com n</b>: all is well. Click <b>Choose File</b> and pick the firmware
@@ -44,15 +56,44 @@ file Velmora sent you (.vxf, .bin, .h86 or .mcs).</p>
 says why. The usual causes are:</p>
 <ul>
 <li><b>Wrong port number.</b> Go back to the start and pick the port the cable is really in.
-USB serial adapters usually appear as /dev/ttyUSB0 or /dev/ttyACM0.</li>
-<li><b>Adapter not connected.</b> Plug the USB serial adapter in (or power the port) and try
+)"
+#ifdef _WIN32
+    R"(Device Manager lists the serial ports under <b>Ports (COM &amp; LPT)</b>, each with its
+number, for example <i>USB Serial Port (COM3)</i>.</li>
+)"
+#else
+    R"(USB serial adapters usually appear as /dev/ttyUSB0 or /dev/ttyACM0.</li>
+)"
+#endif
+    R"(<li><b>Adapter not connected.</b> Plug the USB serial adapter in (or power the port) and try
 again.</li>
-<li><b>No permission.</b> Your user account is not allowed to use serial ports. Ask the
+)"
+#ifdef _WIN32
+    R"(<li><b>No driver.</b> An adapter that Device Manager shows with a warning sign, or under
+<b>Other devices</b> rather than under Ports (COM &amp; LPT), has no working driver. Install
+the driver from the adapter's maker, then plug the adapter in again.</li>
+)"
+#else
+    R"(<li><b>No permission.</b> Your user account is not allowed to use serial ports. Ask the
 administrator to add you to the <b>dialout</b> group, then log out and in again.</li>
-<li><b>Port in use.</b> Another program (a terminal, another copy of this utility) has the
+)"
+#endif
+    R"(<li><b>Port in use.</b> Another program (a terminal, another copy of this utility) has the
 port open. Close it.</li>
 </ul>
-<p><b>Which device is Com n?</b> Without other settings, Com 1 is /dev/ttyS0, Com 2 is
+)"
+#ifdef _WIN32
+    R"(<p><b>Which port is Com n?</b> Com n is the port Windows calls COMn: the utility uses the
+computer's own port numbers and has no settings of its own for them. To find the number of a
+USB serial adapter, plug it in and open <b>Device Manager</b> (right-click the Start button):
+under <b>Ports (COM &amp; LPT)</b> the adapter is listed with its number, such as
+<i>USB Serial Port (COM3)</i>. The utility offers Com 1 to Com 9: if the adapter was given a
+higher number, change it in Device Manager (the port's <b>Properties</b>, <b>Port Settings</b>,
+<b>Advanced</b>, <b>COM Port Number</b>).</p>
+<p>The command <b>vxfflash-cli ports</b> tells which of COM 1 to COM 9 can be opened.</p>
+)";
+#else
+    R"(<p><b>Which device is Com n?</b> Without other settings, Com 1 is /dev/ttyS0, Com 2 is
 /dev/ttyS1 and so on. To use another device, such as a USB serial adapter, write it in the port
 map file <b>~/.config/vxfflash/ports</b> (<b>$XDG_CONFIG_HOME/vxfflash/ports</b> when
 XDG_CONFIG_HOME is set), one port per line. Name an adapter by its stable name in
@@ -63,6 +104,7 @@ COM4=/dev/ttyS3</pre>
 <p>Lines starting with # are ignored. The command <b>vxfflash-cli ports</b> lists the adapters
 plugged in that no Com port uses yet, each with the line to add.</p>
 )";
+#endif
 
 constexpr std::string_view kPreparation = R"(
 <p><b>Files the utility accepts</b></p>

@@ -2,6 +2,9 @@
 
 namespace vxf::cli {
 
+// Where the words differ between systems (how the ports are found, where the files are) both
+// versions stand side by side, chosen as the program is compiled.
+
 std::string UsageText() {
   return R"(Usage: vxfflash-cli COMMAND [OPTIONS] [FILE]
 Runs the upload utility's jobs without its window: the same steps, checks and texts, with the
@@ -19,10 +22,19 @@ Commands:
   factory --port N    a Factory Bootstrap Upload into the unit on COM N, which must have its
                       bootstrap jumpers fitted; at a terminal it waits for Enter once the unit is
                       switched on, otherwise it goes on at once
-  ports               what COM 1 to 9 are on this machine and whether each can be opened, then
+)"
+#ifdef _WIN32
+         R"(  ports               whether each of COM 1 to 9 can be opened on this computer
+                      (Device Manager lists the serial ports with their numbers under
+                      Ports (COM & LPT))
+)"
+#else
+         R"(  ports               what COM 1 to 9 are on this machine and whether each can be opened, then
                       the serial adapters plugged in that no COM port maps, each with the line
                       that names it in the port map by its stable /dev/serial/by-id name
-  help                this text (also --help, -h)
+)"
+#endif
+         R"(  help                this text (also --help, -h)
 
 Options:
   --port N[,N...]     the unit's COM port, 1 to 9 (upload, factory); repeat it, or give a list,
@@ -31,9 +43,18 @@ Options:
                       the rate of the time estimate)
   --capture           write the capture log Capture.txt, as Enable Capture File does
   --app-dir DIR       keep the job's files in DIR instead of the program's directory (or
-                      ~/.local/state/vxfflash/): Capture.txt, the port memory commsUP.txt, the
+)"
+#ifdef _WIN32
+         R"(                      %LOCALAPPDATA%\vxfflash\ when that cannot be written to): Capture.txt,
+                      the port memory commsUP.txt, the factory job's temporary files; with
+                      several ports each job uses DIR\COMn\
+)"
+#else
+         R"(                      ~/.local/state/vxfflash/): Capture.txt, the port memory commsUP.txt, the
                       factory job's temporary files; with several ports each job uses DIR/COMn/
-  --stall-timeout S   stop an upload whose unit stays silent during the transfer for about S
+)"
+#endif
+         R"(  --stall-timeout S   stop an upload whose unit stays silent during the transfer for about S
                       seconds (default 150, as the window does): the record goes again after
                       each 50 s of silence, and the job stops with "The unit stopped answering";
                       S is rounded to whole waits of 50 s (50 to 30000 s), said on stderr
@@ -42,14 +63,30 @@ Options:
                       verdict; see the README for their keys
   --record FILE       append a line for each job to FILE (upload, factory): CSV with a header
                       when the file is new, JSON lines when its name ends in .jsonl; without it,
-                      the record= line of vxfflash-cli.conf in the config directory, if any
-  --simulate          attach a simulated unit to each port instead of the real one; it runs in
+)"
+#ifdef _WIN32
+         R"(                      the record= line of vxfflash-cli.conf in the config directory
+                      (%APPDATA%\vxfflash\), if any
+)"
+#else
+         R"(                      the record= line of vxfflash-cli.conf in the config directory, if any
+)"
+#endif
+         R"(  --simulate          attach a simulated unit to each port instead of the real one; it runs in
                       simulated time, as fast as the computer allows, and switches itself on
                       when the job begins, as an operator would
   --sim-OPTION [VALUE]
-                      a fault or timing of the simulated units: an option of vxfflash-unit (see
+)"
+#ifdef _WIN32
+         R"(                      a fault or timing of the simulated units: an option of the simulated
+                      unit with --sim- in front, for example
+)"
+#else
+         R"(                      a fault or timing of the simulated units: an option of vxfflash-unit (see
                       vxfflash-unit --help) with --sim- in front, for example
-                        --sim-fail-after N     answer "UPLOAD FAILED" after N blocks
+)"
+#endif
+         R"(                        --sim-fail-after N     answer "UPLOAD FAILED" after N blocks
                         --sim-silent-after N   stop answering after N blocks
                         --sim-silent           the unit never comes on (--sim-never-power)
                         --sim-noise PCT[:SEED] corrupt PCT percent of the bytes sent to the

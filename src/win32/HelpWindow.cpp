@@ -2,6 +2,8 @@
 
 #include <richedit.h>
 
+#include <algorithm>
+
 #include "app/Branding.h"
 #include "app/HelpTopics.h"
 #include "win32/Appearance.h"
@@ -12,8 +14,10 @@ namespace vxf::win32 {
 
 namespace {
 
-constexpr int kContentsWidth = 230;
 constexpr int kMargin = 8;
+constexpr int kPageWidth = 480;  // the page beside the contents, as the window opens
+constexpr int kWindowHeight = 480;
+constexpr int kItemPadding = 4;    // on each side of an entry's text, beyond the list's own
 constexpr int kContentsEntry = 0;  // the list's own first entry: the contents page
 
 const wchar_t* HelpClass(WNDPROC procedure) {
@@ -48,6 +52,26 @@ const wchar_t* RichEditClass() {
   return loaded ? L"RICHEDIT50W" : L"EDIT";
 }
 
+// The width the contents list needs to show its widest entry whole: the entry's text measured in
+// the list's font, a little room on each side, the list's border and room for its scroll bar
+// (shown when the entries outgrow the list's height).
+int ContentsWidth(HWND list) {
+  HDC dc = ::GetDC(list);
+  const HGDIOBJ previousFont = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(list, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  const int rows = static_cast<int>(::SendMessageW(list, LB_GETCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) {
+    std::wstring text(static_cast<std::size_t>(::SendMessageW(list, LB_GETTEXTLEN, row, 0)) + 1, L'\0');
+    const int length = static_cast<int>(::SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data())));
+    SIZE extent{};
+    if (length > 0 && ::GetTextExtentPoint32W(dc, text.data(), length, &extent))
+      widest = std::max<int>(widest, extent.cx);
+  }
+  ::SelectObject(dc, previousFont);
+  ::ReleaseDC(list, dc);
+  return widest + 2 * kItemPadding + 2 * ::GetSystemMetrics(SM_CXEDGE) + ::GetSystemMetrics(SM_CXVSCROLL);
+}
+
 }  // namespace
 
 HelpWindow::HelpWindow(HWND owner) {
@@ -70,6 +94,13 @@ HelpWindow::HelpWindow(HWND owner) {
         ::SendMessageW(contents_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(page.Title).c_str()));
     ::SendMessageW(contents_, LB_SETITEMDATA, static_cast<WPARAM>(row), page.Context);
   }
+  // As wide as the contents list and a page beside it need, its outer size from that client size.
+  contentsWidth_ = ContentsWidth(contents_);
+  RECT size{0, 0, contentsWidth_ + kPageWidth + 3 * kMargin, 0};
+  ::AdjustWindowRectEx(&size, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
+  ::SetWindowPos(window_, nullptr, 0, 0, size.right - size.left, kWindowHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Layout();
   Show(kContentsEntry);
 }
@@ -83,6 +114,8 @@ HelpWindow::~HelpWindow() {
 
 void HelpWindow::ShowContext(int context) {
   Show(context);
+  // Opened over the window it helps with; left where the operator put it while it stays open.
+  if (!::IsWindowVisible(window_)) CentreOnOwner();
   ::ShowWindow(window_, SW_SHOWNORMAL);
   ::SetForegroundWindow(window_);
 }
@@ -106,13 +139,31 @@ void HelpWindow::Show(int context) {
 
 std::wstring HelpWindow::PageText() const { return WindowText(page_); }
 
+void HelpWindow::CentreOnOwner() {
+  const HWND owner = ::GetWindow(window_, GW_OWNER);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ::GetMonitorInfoW(::MonitorFromWindow(owner ? owner : window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT work = monitor.rcWork;
+  RECT over = work;  // a minimised or missing owner: the middle of the screen
+  if (owner && !::IsIconic(owner)) ::GetWindowRect(owner, &over);
+  RECT self;
+  ::GetWindowRect(window_, &self);
+  const int width = std::min<int>(self.right - self.left, work.right - work.left);
+  const int height = std::min<int>(self.bottom - self.top, work.bottom - work.top);
+  const int left = std::clamp<int>((over.left + over.right - width) / 2, work.left, work.right - width);
+  const int top = std::clamp<int>((over.top + over.bottom - height) / 2, work.top, work.bottom - height);
+  ::SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void HelpWindow::Layout() {
   RECT client;
   ::GetClientRect(window_, &client);
   const int height = client.bottom - 2 * kMargin;
-  ::MoveWindow(contents_, kMargin, kMargin, kContentsWidth, height, TRUE);
-  const int pageLeft = 2 * kMargin + kContentsWidth;
-  ::MoveWindow(page_, pageLeft, kMargin, client.right - pageLeft - kMargin, height, TRUE);
+  ::MoveWindow(contents_, kMargin, kMargin, contentsWidth_, height, TRUE);
+  const int pageLeft = 2 * kMargin + contentsWidth_;
+  ::MoveWindow(page_, pageLeft, kMargin, std::max(0, static_cast<int>(client.right) - pageLeft - kMargin), height,
+               TRUE);
 }
 
 LRESULT CALLBACK HelpWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

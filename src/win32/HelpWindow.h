@@ -21,17 +21,22 @@ class HelpWindow {
   // The context shown, 0 while the contents are shown.
   int CurrentContext() const { return context_; }
   HWND Handle() const { return window_; }
+  // The contents list beside the page.
+  HWND Contents() const { return contents_; }
   // The text of the page shown.
   std::wstring PageText() const;
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Show(int context);
+  // Centres the window over its owner, within the work area of the owner's screen.
+  void CentreOnOwner();
   void Layout();
 
   HWND window_ = nullptr;
   HWND contents_ = nullptr;
   HWND page_ = nullptr;
+  int contentsWidth_ = 0;  // the width that shows the widest entry of the contents whole
   int context_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -157,6 +158,25 @@ TEST(QtHost, HelpOpensAtTheContextOrAtTheContents) {
   }
   // One window, reused.
   EXPECT_EQ(host.Help(), host.Help());
+}
+
+TEST(QtHost, HelpOpensCentredOnTheMainWindow) {
+  QtHost host;
+  QWidget main;
+  const QRect screen = main.screen()->availableGeometry();
+  // A little off the middle of the screen, where the help, larger than it, can centre on it.
+  main.setGeometry(screen.center().x() - 190, screen.center().y() - 130, 300, 200);
+  main.show();
+  host.SetMainWindow(&main);
+  host.ShowHelp(3);
+  ASSERT_NE(host.Help(), nullptr);
+  const QRect help = host.Help()->frameGeometry();
+  EXPECT_GT(help.width(), main.frameGeometry().width());
+  const QPoint centre = main.frameGeometry().center();
+  EXPECT_LE((help.center() - centre).manhattanLength(), 4)
+      << help.center().x() << "," << help.center().y() << " over " << centre.x() << "," << centre.y() << " screen "
+      << screen.width() << "x" << screen.height();
+  EXPECT_TRUE(screen.contains(help));
 }
 
 TEST(QtHost, ContentsListAndLinksReachEveryPage) {

@@ -99,8 +99,8 @@ int Win32CommDriver::OpenComm(const std::string& name, std::uint16_t rxQueueSize
       case kFileNotFound:
       case kPathNotFound:
         lastError_ = which +
-                     " does not exist on this computer: connect the adapter, and see which COM port "
-                     "Device Manager gives it";
+                     " does not exist on this computer: connect the adapter, and look in Device Manager "
+                     "under Ports (COM & LPT) for the COM number it was given";
         return IE_HARDWARE;
       case kAccessDenied:
       case kSharingViolation:

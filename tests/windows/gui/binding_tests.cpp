@@ -454,6 +454,70 @@ TEST_F(BindingTest, HelpOpensAtTheContextAskedForOrAtTheContents) {
   for (const HelpPage& page : AllHelpPages()) EXPECT_NE(contents.find(ToWide(page.Title)), std::wstring::npos);
 }
 
+TEST_F(BindingTest, HelpOpensCentredOnItsOwnerWithinTheWorkArea) {
+  host.SetMainWindow(window->Handle());
+  RECT work;
+  ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  auto rectangle = [](HWND handle) {
+    RECT r{};
+    ::GetWindowRect(handle, &r);
+    return r;
+  };
+  // The form a little off the middle of the screen either way, where the help, wider than the
+  // form, can centre on it; then in the bottom right corner, where the help is kept on the screen.
+  const RECT form = rectangle(window->Handle());
+  const int middleLeft = (work.left + work.right - (form.right - form.left)) / 2;
+  const int middleTop = (work.top + work.bottom - (form.bottom - form.top)) / 2;
+  struct Case {
+    int left, top;
+    bool centred;
+  };
+  const Case cases[] = {{middleLeft - 40, middleTop - 90, true},
+                        {middleLeft + 30, middleTop + 70, true},
+                        {work.right - 150, work.bottom - 100, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
+    ::SetWindowPos(window->Handle(), nullptr, c.left, c.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    host.ShowHelp(3);
+    ASSERT_NE(host.Help(), nullptr);
+    const RECT owner = rectangle(window->Handle()), help = rectangle(host.Help()->Handle());
+    EXPECT_GT(help.right - help.left, owner.right - owner.left);
+    EXPECT_GE(help.left, work.left);
+    EXPECT_GE(help.top, work.top);
+    EXPECT_LE(help.right, work.right);
+    EXPECT_LE(help.bottom, work.bottom);
+    if (c.centred) {
+      EXPECT_NEAR(help.left + help.right, owner.left + owner.right, 2);
+      EXPECT_NEAR(help.top + help.bottom, owner.top + owner.bottom, 2);
+    } else {
+      EXPECT_EQ(help.right, work.right);
+      EXPECT_EQ(help.bottom, work.bottom);
+    }
+    ::SendMessageW(host.Help()->Handle(), WM_CLOSE, 0, 0);  // hidden, kept for the next request
+    ASSERT_FALSE(::IsWindowVisible(host.Help()->Handle()));
+  }
+}
+
+TEST_F(BindingTest, HelpContentsShowEveryEntryWhole) {
+  host.SetMainWindow(window->Handle());
+  host.ShowHelp(1);
+  ASSERT_NE(host.Help(), nullptr);
+  const HWND list = host.Help()->Contents();
+  ASSERT_EQ(::SendMessageW(list, LB_GETCOUNT, 0, 0), static_cast<LRESULT>(AllHelpPages().size()) + 1);
+  RECT client;
+  ::GetClientRect(list, &client);
+  HDC dc = ::GetDC(list);
+  const HGDIOBJ previousFont = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(list, WM_GETFONT, 0, 0)));
+  for (const HelpPage& page : AllHelpPages()) {
+    const std::wstring title = ToWide(page.Title);
+    SIZE extent{};
+    ASSERT_TRUE(::GetTextExtentPoint32W(dc, title.c_str(), static_cast<int>(title.size()), &extent));
+    EXPECT_LE(extent.cx + 2, client.right) << page.Title;  // an entry is drawn a pixel or two in
+  }
+  ::SelectObject(dc, previousFont);
+  ::ReleaseDC(list, dc);
+}
+
 TEST_F(BindingTest, NoWindowOutlivesItsView) {
   HWND main = window->Handle();
   HWND label = Window("Label");
