@@ -42,7 +42,7 @@ std::string HostName() {
 
 RecordFile::RecordFile(std::string path) : path_(std::move(path)), jsonLines_(IsJsonLinesName(path_)) {
   // Not blocking, so that a name that is a pipe with nobody reading cannot hang the station.
-  int descriptor = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+  int descriptor = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (descriptor < 0) throw std::runtime_error("the record " + path_ + " cannot be opened: " + SystemError(errno));
   struct stat status {};
   if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -115,6 +115,11 @@ TEST_F(CliConvertTest, AFileThePreparationRefusesFailsWithTheWindowsWords) {
       {"fw.h86.txt", vxf::testing::HexEnd(), "Unexpected file extension (TXT), choose another file"},
       {"bad.h86", vxf::testing::HexData(0, {1}) + ":01000100GGEE\r\n",
        "'$GG' is not a valid integer value (bad.h86, line 2)"},
+      {"words.h86", "hello\r\nworld\r\n",
+       "words.h86 holds no firmware (no data, or only erased FF bytes): there is nothing to upload, and the unit is "
+       "left as it is. Choose another file"},
+      {"flipped.hex", vxf::testing::HexData(0, {1}) + ":0100010023DC\r\n",
+       "Checksum error: the line's checksum byte is DC, its bytes need DB (flipped.hex, line 2)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -122,7 +127,29 @@ TEST_F(CliConvertTest, AFileThePreparationRefusesFailsWithTheWindowsWords) {
     EXPECT_EQ(Run({"convert", work + "/" + c.file, "--app-dir", app}), kExitJobFailed);
     EXPECT_EQ(LinesOf(err.str()), std::vector<std::string>{"vxfflash-cli: " + work + "/" + c.file + ": " + c.error});
     EXPECT_EQ(LinesOf(out.str()).back(), work + "/" + c.file + ": failed: " + c.error);
+    std::string base = c.file.substr(0, c.file.find('.'));
+    EXPECT_FALSE(std::filesystem::exists(work + "/" + base + ".VXF")) << "no block file is written";
   }
+}
+
+// An upload of a file with no firmware fails before anything reaches the unit: its flash stays as
+// it was, with nothing erased.
+TEST_F(CliConvertTest, AnUploadOfAFileWithNoFirmwareNeverTouchesTheUnit) {
+  Write("empty.h86", "");
+  std::string flashOut = work + "/flash.bin";
+  EXPECT_EQ(
+      Run({"upload", "--simulate", "--port", "1", "--app-dir", app, "--sim-flash-out", flashOut, work + "/empty.h86"}),
+      kExitJobFailed);
+  EXPECT_TRUE(HasLineStarting(out.str(), "COM1: failed: empty.h86 holds no firmware")) << out.str();
+  if (std::filesystem::exists(flashOut)) {
+    std::ifstream in(flashOut, std::ios::binary);
+    std::string flash{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(flash.find_first_not_of('\xFF'), std::string::npos) << "the unit was never written";
+  }
+  const sim::Unit* unit = Jobs()[0]->SimulatedUnit();
+  ASSERT_NE(unit, nullptr);
+  EXPECT_EQ(unit->Counters().bytesHeard, 0u) << "nothing was sent to the unit";
+  EXPECT_EQ(unit->Counters().erases, 0u);
 }
 
 }  // namespace

@@ -189,5 +189,26 @@ TEST_F(CliSharedFolderTest, LinksAnotherUserPlantedAreNeverWrittenThrough) {
   EXPECT_EQ(ReadAll(victim), "the other user must not change this");
 }
 
+// Modes are the program's own, whatever the umask: its folders 0700, its log 0600, the images 0644.
+TEST_F(CliSharedFolderTest, FilesAndFoldersGetTheirOwnModesWhateverTheUmask) {
+  std::string app = root() + "/made/app";
+  Write(root() + "/work/fw.h86", IntelHexOf(PatternBytes(10 * 128)));
+  mode_t before = ::umask(0);
+  ProgramRun run = RunProgram(
+      VXF_CLI_PROGRAM, {"upload", "--simulate", "--port", "1", "--capture", "--app-dir", app, root() + "/work/fw.h86"},
+      Environment(), 60000);
+  ::umask(before);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+  auto mode = [](const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0u;
+  };
+  EXPECT_EQ(mode(root() + "/made"), 0700u);
+  EXPECT_EQ(mode(app), 0700u);
+  EXPECT_EQ(mode(app + "/Capture.txt"), 0600u);
+  EXPECT_EQ(mode(root() + "/work/fw.VXF"), 0644u);
+  EXPECT_EQ(mode(root() + "/work/fw.BIN"), 0644u);
+}
+
 }  // namespace
 }  // namespace vxf::cli::testing
