@@ -19,7 +19,10 @@ foreach(_vxf_image IN ITEMS "${_vxf_bootstrap_image}" "${_vxf_flash_code_image}"
       "directory holding bootstrap.h86 and flashcode.h86")
   endif()
 endforeach()
+# Whether the build embeds the tree's own images, the stand-ins; the tests hold the build to it.
+set(VXF_DEVICE_IMAGES_FROM_TREE ON)
 if(NOT _vxf_images_dir STREQUAL "${VXF_DEVICE_IMAGES_SOURCE_ROOT}/src/factory/images")
+  set(VXF_DEVICE_IMAGES_FROM_TREE OFF)
   message(STATUS "Device images: ${_vxf_images_dir}")
 endif()
 

@@ -45,9 +45,11 @@ void Application::Answer(std::string_view line, SimTime at) {
   std::string reply;
   if (command == "SWR?")
     reply = ReleaseReply(address, unit_.options.softwareRelease);
-  else if (command == "FCS?")
-    reply = ChecksumReply(address, unit_.flash.MainChecksum());
-  else
+  else if (command == "FCS?") {
+    std::uint16_t sum = unit_.flash.MainChecksum();
+    if (++unit_.counters.checksumAnswers <= unit_.options.faults.wrongChecksumAnswers) ++sum;
+    reply = ChecksumReply(address, sum);
+  } else
     reply = ReplyPrefix(address) + std::string(command) + " ERR\r\n";
   ++unit_.counters.queriesAnswered;
   unit_.Log(at, "answers " + std::string(command));

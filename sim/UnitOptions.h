@@ -138,6 +138,9 @@ struct FaultOptions {
   std::optional<std::uint32_t> eraseTimeoutSector;
   // A flash cell that does not program: it keeps what it held, so the checksums differ.
   std::optional<std::uint32_t> stuckFlashByte;
+  // The application's first this many answers to the checksum query name a sum one more than its
+  // flash's, as a unit still settling after its restart might; later answers are right.
+  std::uint32_t wrongChecksumAnswers = 0;
   // The boot loader's faults above apply to the programmer a bootstrap loads as well, since it
   // speaks the same dialogue.
   BootstrapFaults bootstrap;

@@ -23,6 +23,7 @@ struct UnitCounters {
   std::uint32_t recordsRefused = 0;    // records answered with "RESEND BLOCK"
   std::uint32_t uploadsCompleted = 0;  // "THANK YOU" answers
   std::uint32_t queriesAnswered = 0;   // application replies
+  std::uint32_t checksumAnswers = 0;   // of those, answers to the checksum query
   // With the bootstrap jumpers fitted:
   std::uint32_t zeroBytesMeasured = 0;  // bytes the bootstrap ROM took for its zero byte
   std::uint32_t bootstrapRate = 0;      // the rate it measured last

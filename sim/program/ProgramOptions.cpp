@@ -197,6 +197,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
        }},
       {"--erase-timeout", [&](auto& o, auto& v) { faults.eraseTimeoutSector = Number32(o, v); }},
       {"--stuck-byte", [&](auto& o, auto& v) { faults.stuckFlashByte = Number32(o, v); }},
+      {"--wrong-checksum", [&](auto& o, auto& v) { faults.wrongChecksumAnswers = Number32(o, v); }},
       {"--id-byte", [&](auto& o, auto& v) { unit.identificationByte = HexByte(o, v); }},
       {"--wrong-loader", [&](auto& o, auto& v) { unit.onWrongLoader = LoaderReaction(o, v); }},
       {"--bad-ack", [&](auto& o, auto& v) { faults.bootstrap.badAcknowledgements.push_back(BadAck(o, v)); }},
@@ -304,6 +305,8 @@ Faults (bytes are counted from 1; "in" is what the utility sends, "out" what the
   --erase-error S[:STATUS] sector S (0-63) fails to erase (repeatable)
   --erase-timeout S        erasing sector S times out
   --stuck-byte ADDRESS     the flash byte at ADDRESS does not program
+  --wrong-checksum N       the application's first N answers to the checksum query are wrong
+                           (the flash's sum plus one)
 Line errors (on what the unit sends; detected by the utility's receiver):
   --line-error N:KIND      the unit's byte N meets a KIND error (repeatable): framing or parity
                            (the byte arrives, flagged), overrun (the byte is lost, flagged), break

@@ -64,11 +64,19 @@ std::string Session::ExistingFile() const {
   return file.lexically_normal().string();
 }
 
+// The folder of one job among several is named after its port; Windows keeps the names COM1 to
+// COM9 for its ports, so no folder there can have them.
+#ifdef _WIN32
+constexpr const char* kUnitFolderEnd = "-unit/";
+#else
+constexpr const char* kUnitFolderEnd = "/";
+#endif
+
 std::string Session::AppDirectoryFor(int port) const {
   std::string directory = invocation_.appDirectory.empty() ? environment_.appDirectory() : invocation_.appDirectory;
   if (directory.back() != '/') directory += '/';
   // Jobs side by side each keep their own capture log and temporary files.
-  if (invocation_.ports.size() > 1) directory += "COM" + std::to_string(port) + "/";
+  if (invocation_.ports.size() > 1) directory += "COM" + std::to_string(port) + kUnitFolderEnd;
   std::error_code error;
   CreatePrivateDirectories(directory, error);
   if (error) throw std::runtime_error(directory + " cannot be made: " + error.message());

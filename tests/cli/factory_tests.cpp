@@ -59,6 +59,23 @@ TEST_F(CliFactoryTest, AFailingUnitIsReportedWithTheWindowsHistoryLine) {
   }
 }
 
+TEST_F(CliFactoryTest, APulledAdapterFailsThatUnitsJobAndTheOtherUnitsJobGoesOn) {
+  // COM 1's adapter goes after the programmer has written 10 records of the flash code.
+  EXPECT_EQ(Run({"factory", "--simulate", "--port", "1,2", "--app-dir", app, "--sim-pull-adapter", "10@1"}),
+            kExitJobFailed);
+  const std::string said = "The serial adapter for Com 1 was disconnected";
+  EXPECT_TRUE(HasLineStarting(out.str(), "COM1: failed: " + said)) << out.str();
+  EXPECT_TRUE(HasLineStarting(out.str(), "COM2: succeeded: Factory Upload completed in ")) << out.str();
+  EXPECT_EQ(LinesOf(err.str()), std::vector<std::string>{"vxfflash-cli: COM1: " + said});
+  EXPECT_EQ(Jobs()[0]->State(), Job::Outcome::Failed);
+  EXPECT_EQ(Jobs()[0]->Form().Outcome.reason, said);
+  EXPECT_FALSE(Jobs()[0]->Form().BtnRepeatUpload.Visible()) << "a factory job starts again from the opening panel";
+  EXPECT_TRUE(Jobs()[0]->Form().BtnBackToStart.Visible());
+  const sim::Unit& unit = *Jobs()[0]->SimulatedUnit();
+  EXPECT_EQ(unit.Counters().adapterPulls, 1u);
+  EXPECT_EQ(Jobs()[1]->SimulatedUnit()->Counters().adapterPulls, 0u);
+}
+
 TEST_F(CliFactoryTest, TwoUnitsKeepTheirTemporaryFilesApart) {
   EXPECT_EQ(Run({"factory", "--simulate", "--port", "1,2", "--app-dir", app, "--sim-no-id@2"}), kExitJobFailed);
   EXPECT_EQ(Jobs()[0]->State(), Job::Outcome::Succeeded) << out.str();

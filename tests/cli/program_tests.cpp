@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -213,6 +215,41 @@ TEST_F(CliProgramTest, TwoSimulatedUnitsWhereOneFailsExitWithOneAndSayWhichFaile
   EXPECT_TRUE(HasLineStarting(run.out, "COM1: succeeded: Software Upload complete")) << run.out;
   EXPECT_TRUE(HasLineStarting(run.out, "COM2: failed: Software upload halted: Upload failed")) << run.out;
   EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: COM2: Software upload halted: Upload failed"});
+}
+
+TEST_F(CliProgramTest, AJobLineTheRecordCannotTakeIsAnErrorAndExitsWithOne) {
+  std::string firmware = Write("fw.h86", IntelHexOf(PatternBytes(40 * 128)));
+  std::string record = Work("station.csv");
+  ProgramRun first = Cli({"upload", "--simulate", "--port", "1", firmware, "--app-dir", App(), "--record", record});
+  ASSERT_EQ(first.exitCode, kExitSucceeded) << first.err;
+  // The record grown past what the other files of a job take, with whole lines.
+  std::vector<std::string> lines = LinesOf(dir.Read("work/station.csv"));
+  ASSERT_EQ(lines.size(), 2u);
+  {
+    std::ofstream grow(record, std::ios::binary | std::ios::app);
+    for (std::uintmax_t size = std::filesystem::file_size(record); size < 64 * 1024; size += lines[1].size() + 1)
+      grow << lines[1] << "\n";
+  }
+  const std::string before = dir.Read("work/station.csv");
+  // As on a full disk: the program may write files no larger than the record is now (the
+  // signal the limit raises is ignored, so the write fails with EFBIG). The block file the first
+  // run made is uploaded as it is, so that the job itself writes no large file.
+  const std::string limited = "trap '' XFSZ; exec prlimit --fsize=" + std::to_string(before.size()) + " -- \"$@\"";
+  std::vector<std::string> arguments = {"-c", limited, "sh", VXF_CLI_PROGRAM};
+  for (std::string argument :
+       std::vector<std::string>{"upload", "--simulate", "--port", "1", "--app-dir", App(), "--record", record})
+    arguments.push_back(argument);
+  arguments.push_back(Work("fw.VXF"));
+  ProgramRun run = RunProgram("/bin/sh", arguments,
+                              {{"XDG_CONFIG_HOME", dir.path() + "/config"},
+                               {"XDG_STATE_HOME", dir.path() + "/state"},
+                               {"HOME", dir.path() + "/home"}});
+  EXPECT_EQ(run.exitCode, kExitJobFailed) << run.out << run.err;
+  // The unit took the image; only its line is missing, and that is said.
+  EXPECT_EQ(LinesOf(run.out).back(), "COM1: succeeded: Software Upload complete") << run.out;
+  EXPECT_EQ(run.err, "vxfflash-cli: COM1: the job's line could not be added to the record " + record + ": " +
+                         std::strerror(EFBIG) + "\n");
+  EXPECT_EQ(dir.Read("work/station.csv"), before) << "nothing, not even part of a line, was added";
 }
 
 TEST_F(CliProgramTest, AnUploadThroughTheSerialDriverToTheUnitOnATerminal) {

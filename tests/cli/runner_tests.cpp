@@ -86,7 +86,8 @@ TEST_F(CliFactoryPromptTest, OnePromptForAllUnitsAndProceedOnlyAfterEnter) {
   for (const char* job : {"COM1", "COM2"}) {
     std::string proceeding = std::string(job) + ": Establishing comms with the C161 chip...";
     auto proceededAt = std::find(lines.begin(), lines.end(), proceeding);
-    EXPECT_TRUE(proceededAt > promptAt) << job << " proceeded before the prompt";
+    ASSERT_NE(proceededAt, lines.end()) << job << " never proceeded\n" << out.str();
+    EXPECT_GT(proceededAt, promptAt) << job << " proceeded before the prompt";
     EXPECT_TRUE(HasLineStarting(out.str(), std::string(job) + ": succeeded: Factory Upload completed in"));
   }
   // The whole job takes some 20 s of simulated time; the ticks that ran while the operator took

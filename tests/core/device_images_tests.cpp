@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "factory/DeviceImagesCheck.h"
 #include "factory/StandInImages.h"
 #include "image/HexLine.h"
+#include "support/TempDir.h"
 
 namespace vxf {
 namespace {
@@ -233,6 +235,58 @@ TEST(StandInImages, TheBuildRecordsWhetherItsImagesAreTheStandIns) {
   bool marked = HoldsStandInMarker(BootstrapImageLines()) || HoldsStandInMarker(FlashCodeImageLines());
   EXPECT_EQ(DeviceImagesAreStandIns(), marked);
 }
+
+// The tree's own images are the stand-ins: a build of them must say so, and a build pointed at
+// another directory (the maker's files) must not.
+TEST(StandInImages, ABuildOfTheTreesOwnImagesSaysTheyAreTheStandIns) {
+#if VXF_DEVICE_IMAGES_FROM_TREE
+  EXPECT_TRUE(DeviceImagesAreStandIns()) << "the build embeds src/factory/images, the stand-ins";
+#else
+  EXPECT_FALSE(DeviceImagesAreStandIns()) << "the build was pointed at images other than the stand-ins";
+#endif
+}
+
+#if defined(VXF_EMBED_DEVICE_IMAGES_PROGRAM) && VXF_DEVICE_IMAGES_FROM_TREE
+// The build's own step, given the stand-ins and then images without the marker (as the maker's
+// files are), writes into the program that they are the stand-ins and then that they are not.
+TEST(StandInImages, TheBuildStepRecordsStandInsForTheStandInsOnly) {
+  auto withoutMarker = [](Lines lines) {
+    std::map<std::uint32_t, BytePlace> places = DataPlaces(lines);
+    for (std::uint32_t address : FindInData(lines, kStandInMarker))
+      for (std::uint32_t k = 0; k < kStandInMarker.size(); ++k) SetByte(lines, places.at(address + k), 0x5A);
+    return lines;
+  };
+  auto text = [](const Lines& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\r\n";
+    return all;
+  };
+  const Lines boot = Copy(BootstrapImageLines()), flash = Copy(FlashCodeImageLines());
+  struct Case {
+    const char* name;
+    Lines boot, flash;
+    const char* says;
+  } cases[] = {
+      {"the stand-ins", boot, flash, "bool DeviceImagesAreStandIns() { return true; }"},
+      {"no marker in either", withoutMarker(boot), withoutMarker(flash),
+       "bool DeviceImagesAreStandIns() { return false; }"},
+      {"the marker in the flash code only", withoutMarker(boot), flash,
+       "bool DeviceImagesAreStandIns() { return true; }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vxf::testing::TempDir dir;
+    const std::string bootPath = dir.Write("bootstrap.h86", text(c.boot));
+    const std::string flashPath = dir.Write("flashcode.h86", text(c.flash));
+    const std::string output = dir.path() + "/DeviceImagesData.cpp";
+    const std::string command = std::string("'") + VXF_EMBED_DEVICE_IMAGES_PROGRAM + "' '" + bootPath + "' '" +
+                                flashPath + "' '" + output + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string source = dir.Read("DeviceImagesData.cpp");
+    EXPECT_NE(source.find(c.says), std::string::npos) << source.substr(source.size() > 300 ? source.size() - 300 : 0);
+  }
+}
+#endif
 
 TEST(StandInImages, TheMarkerInTheDataTellsThemFromTheMakersFiles) {
   auto record = [](std::uint8_t type, std::uint16_t address, std::string_view text) {

@@ -21,44 +21,77 @@ cp "$program" "$work/app/vxfflash"  # its directory is where it keeps its captur
 "$unit_program" --link "$work/unit" --flash-out "$work/flash.bin" --erase-ms 500 --quiet >/dev/null &
 unit=$!
 for _ in $(seq 50); do [ -e "$work/unit" ] && break; sleep 0.1; done
+[ -e "$work/unit" ] || { echo "the simulated unit did not make its terminal"; exit 1; }
 echo "COM1=$work/unit" >"$work/config/vxfflash/ports"
 printf '%s\r\n' "$work/firmware" >"$work/config/vxfflash/VXFflash.set"
 
+# Driven on the X server: every step waits for what the last one should bring (a window, a state
+# the capture log names), polling up to a deadline, so that a slow machine only takes longer.
+cat >"$work/drive.sh" <<'DRIVE'
+set -euo pipefail
+# wait_for WHAT SECONDS COMMAND...: polls COMMAND until it succeeds; fails naming WHAT at the deadline.
+wait_for() {
+  local what=$1 deadline=$((SECONDS + $2))
+  shift 2
+  until "$@"; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "timed out waiting for $what"
+      tail -n 5 "$WORK/app/Capture.txt" 2>/dev/null || true
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+has_visible_window() { [ -n "$(visible_window "$1")" ]; }
+has_no_visible_window() { [ -z "$(visible_window "$1")" ]; }
+# The capture log names each tick's state as "[pn]N", a line only when the state changes: the
+# window has done state N's step once a later state follows it.
+passed_state() {
+  awk -v state="$1" '{ sub(/\r$/, "") }
+    $0 ~ "\\[pn\\]" state "$" { seen = 1; next }
+    seen && /\[pn\][0-9]+$/ { found = 1; exit }
+    END { exit !found }' "$WORK/app/Capture.txt" 2>/dev/null
+}
+reached_state() {
+  awk -v state="$1" '{ sub(/\r$/, "") } $0 ~ "\\[pn\\]" state "$" { found = 1; exit } END { exit !found }' \
+    "$WORK/app/Capture.txt" 2>/dev/null
+}
+window_manager_up() { xdotool get_num_desktops >/dev/null 2>&1; }
+running() { kill -0 "$1" 2>/dev/null; }
+not_running() { ! running "$1"; }
+
+openbox >/dev/null 2>&1 &
+wait_for "the window manager" 20 window_manager_up
+"$WORK/app/vxfflash" >"$WORK/window.log" 2>&1 &
+program=$!
+wait_for "the window" 30 has_visible_window "FIRMWARE UPLOAD UTILITY"
+window=$(visible_window "FIRMWARE UPLOAD UTILITY")
+# Positions are the controls of the window, added up through their panels, at their middles.
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+click "$window" 159 498            # Enable Capture File: the log begins and names the idle state
+wait_for "the capture log" 10 reached_state 0
+click "$window" 541 442            # Software Upload: the port opens over the next ticks
+wait_for "the port's report (state 10)" 20 passed_state 10
+click "$window" 385 288            # Choose File
+wait_for "the file chooser" 20 has_visible_window "Select a File Name"
+dialog=$(visible_window "Select a File Name")
+xdotool mousemove --window "$dialog" 139 67 click --repeat 3 1
+xdotool type --delay 40 "sample.h86"
+click "$dialog" 167 338            # OK
+wait_for "the file chooser to close" 20 has_no_visible_window "Select a File Name"
+wait_for "the conversion and the ready panel (state 42)" 60 passed_state 42
+click "$window" 392 360            # Start Upload; the unit switches itself on a moment later
+wait_for "the upload's report (state 82)" 180 passed_state 82
+import -window root "$WORK/after.png" 2>/dev/null || true
+click "$window" 159 498            # Disable Capture File
+xdotool key alt+F4 || true
+wait_for "the program to end once its window is closed" 20 not_running "$program"
+DRIVE
+
 export XDG_CONFIG_HOME="$work/config" XDG_STATE_HOME="$work/state" WORK="$work"
 unset QT_QPA_PLATFORM
-timeout 240 xvfb-run -a -s "-screen 0 1024x768x24" bash -euo pipefail -c '
-  openbox >/dev/null 2>&1 &
-  sleep 1
-  "$WORK/app/vxfflash" >"$WORK/window.log" 2>&1 &
-  window=""
-  for _ in $(seq 100); do
-    window=$(xdotool search --name "FIRMWARE UPLOAD UTILITY" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || { echo "the window did not appear"; exit 1; }
-  sleep 1
-  # Positions are the controls of the window, added up through their panels, at their middles.
-  click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep "${3:-0.5}"; }
-  click 159 498            # Enable Capture File
-  click 541 442 2          # Software Upload (the port opens on the next ticks)
-  click 385 288 1.5        # Choose File
-  dialog=$(xdotool search --name "Select a File Name" | head -n 1)
-  xdotool mousemove --window "$dialog" 139 67 click --repeat 3 1
-  xdotool type --delay 40 "sample.h86"
-  sleep 0.5
-  xdotool mousemove --window "$dialog" 167 338 click 1   # OK
-  sleep 3                  # the conversion, one step a tick
-  click 392 360            # Start Upload; the unit switches itself on a moment later
-  for _ in $(seq 600); do
-    grep -q "\[pn\]82" "$WORK/app/Capture.txt" 2>/dev/null && break
-    sleep 0.2
-  done
-  sleep 1
-  import -window root "$WORK/after.png" 2>/dev/null || true
-  click 159 498            # Disable Capture File: the log is complete on disk
-  xdotool key alt+F4 || true
-  sleep 1
-'
+timeout 280 xvfb-run -a -s "-screen 0 1024x768x24" bash "$work/drive.sh"
 [ -n "${VXF_SHOT:-}" ] && cp "$work/after.png" "$VXF_SHOT" 2>/dev/null
 grep -q "\[pn\]82" "$work/app/Capture.txt" || { echo "the upload did not reach its report"; tail -20 "$work/app/Capture.txt" || true; exit 1; }
 grep -q "\[in\]THANK YOU" "$work/app/Capture.txt" || { echo "no THANK YOU in the capture log"; exit 1; }

@@ -181,5 +181,62 @@ TEST_F(FactoryE2E, ATimeOutInTheFlashCodeTransferKeepsItsOwnFilesAndOffersGoBack
   EXPECT_FALSE(form->BtnRepeatUpload.Visible());
 }
 
+// The adapter pulled out at each stage of a factory job: waiting for Proceed, in the bootstrap
+// and in the flash code's transfer. The job says why, closes the port and offers only Go Back to
+// Start (the programmer in the unit cannot be picked up again); nothing goes on waiting.
+TEST_F(FactoryE2E, APulledAdapterStopsTheFactoryJobWithOnlyTheWayBack) {
+  const std::string said = "The serial adapter for Com 1 was disconnected";
+  auto timesSaid = [&] { return std::count(form->FUpHist.Lines().begin(), form->FUpHist.Lines().end(), said); };
+  struct Case {
+    const char* stage;
+    bool proceeds;  // the operator switches the unit on and clicks Proceed first
+    std::function<bool()> reached;
+  } cases[] = {
+      {"waiting for Proceed", false, [] { return true; }},
+      {"in the bootstrap", true, [this] { return HistoryHas("Sending line 40..."); }},
+      {"in the flash code's transfer", true,
+       [this] { return form->UploadState >= 44 && form->UploadState < 100 && form->BlockIndex >= 5; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    form->BtnBoot.Click();
+    ASSERT_TRUE(TickUntil([&] { return form->BtnGoOn.Visible() && form->UploadState == 0; }, 30));
+    if (c.proceeds) {
+      link->PowerOn();
+      Tick();
+      form->BtnGoOn.Click();
+      ASSERT_TRUE(TickUntil(c.reached, 3000));
+      ASSERT_NE(form->UploadState, 0);
+    }
+    const auto saidBefore = timesSaid();
+    link->PullAdapter();
+    ASSERT_TRUE(TickUntil([&] { return form->FUpHist.Lines().back() == said; }, 5)) << form->FUpHist.Lines().back();
+    EXPECT_EQ(form->UploadState, 0);
+    EXPECT_EQ(form->Outcome.state, JobState::Failed);
+    EXPECT_EQ(form->Outcome.reason, said);
+    EXPECT_FALSE(link->IsOpen()) << "the port is closed";
+    EXPECT_TRUE(form->BtnBackToStart.Visible());
+    EXPECT_FALSE(form->BtnRepeatUpload.Visible());
+    EXPECT_FALSE(form->BtnGoOn.Visible()) << "Proceed cannot go on without the adapter";
+    // Nothing is left waiting: a minute on, the job is as it stopped, the cause said once.
+    const std::size_t historyLines = form->FUpHist.Lines().size();
+    for (int tick = 0; tick < 1200; ++tick) {
+      Tick();
+      ASSERT_EQ(form->UploadState, 0) << "tick " << tick;
+    }
+    EXPECT_EQ(form->FUpHist.Lines().size(), historyLines);
+    EXPECT_EQ(timesSaid(), saidBefore + 1);
+    // The operator switches the unit off, plugs the adapter back and goes back to start.
+    link->PowerOff();
+    link->PlugAdapterBack();
+    form->BtnBackToStart.Click();
+    ASSERT_TRUE(form->OpeningBox.Visible());
+  }
+  // With the adapter back, the job runs again from the opening panel.
+  RunFactoryJob(3000);
+  EXPECT_EQ(form->FUpHist.Lines().back().rfind("Factory Upload completed in ", 0), 0u) << form->FUpHist.Lines().back();
+  EXPECT_TRUE(FlashEquals(FlashCodeFlash()));
+}
+
 }  // namespace
 }  // namespace vxf::testing

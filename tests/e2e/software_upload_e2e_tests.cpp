@@ -1,7 +1,10 @@
 // Software Uploads against the simulated unit, each checked in the unit's flash byte for byte.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "UnitBench.h"
+#include "codec/Hex.h"
 
 namespace vxf::testing {
 namespace {
@@ -147,6 +150,47 @@ TEST_F(SoftwareUploadE2E, AUnitWhoseMemoryDiffersIsReportedAsFailed) {
   EXPECT_EQ(form->Label15.Caption(), "Checksums different, Upload failed");
   EXPECT_EQ(form->Label15.Font().Color, clRed);
   EXPECT_NE(form->Label12.Caption(), "Unit memory checksum: " + form->ImageChecksumText.str());
+}
+
+// The restarted unit's checksum answer differs from the file's: the query is asked again, and the
+// verdict rests on the answers that follow. One wrong answer followed by the right one is a
+// success; the same wrong sum twice is a memory that differs.
+TEST_F(SoftwareUploadE2E, AChecksumAnswerThatDiffersIsAskedAgainAndTheNextAnswerDecides) {
+  auto data = PatternBytes(2000 * 128);
+  dir.Write("fw.h86", IntelHexOf(0, data));
+  struct Case {
+    std::uint32_t wrongAnswers;
+    const char* result;
+    JobState state;
+  } cases[] = {
+      {1, "Checksums match, Upload successful", JobState::Succeeded},
+      {2, "Checksums different, Upload failed", JobState::Failed},
+  };
+  PrepareSoftwareUpload("fw.h86");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wrongAnswers);
+    const std::uint32_t answersBefore = unit.Counters().checksumAnswers;
+    unit.Options().faults.wrongChecksumAnswers = answersBefore + c.wrongAnswers;
+    if (answersBefore > 0) {  // the same image again, the unit switched off and on
+      link->PowerOff();
+      ASSERT_TRUE(form->BtnRepeatUpload.Visible());
+      form->BtnRepeatUpload.Click();
+      Tick();
+    }
+    RunUpload(20000);
+    EXPECT_TRUE(FlashEquals(FlashWith(0, data)));
+    EXPECT_EQ(unit.Counters().checksumAnswers - answersBefore, 2u) << "asked once and once again";
+    EXPECT_EQ(form->Label15.Caption(), c.result);
+    EXPECT_EQ(form->Outcome.state, c.state);
+    EXPECT_EQ(form->Outcome.reason, c.result);
+    // The sum reported is the last answer's.
+    std::string last = form->ImageChecksumText.str();
+    if (c.state == JobState::Failed) last = UpperHex((HexFieldValue(last) + 1) & 0xFFFF, 4);
+    EXPECT_EQ(form->Label12.Caption(), "Unit memory checksum: " + last);
+    ASSERT_TRUE(form->Outcome.unitChecksum.has_value());
+    EXPECT_EQ(*form->Outcome.unitChecksum, last);
+    EXPECT_TRUE(form->BtnBackToStart.Visible());
+  }
 }
 
 }  // namespace

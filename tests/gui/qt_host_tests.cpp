@@ -136,13 +136,28 @@ TEST(QtHost, ModalFormsEndWithTheResultTheirHandlersGive) {
   }
 }
 
+// The help windows up as windows of their own, whoever made them.
+int HelpWindowsOnScreen() {
+  int count = 0;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (qobject_cast<HelpWindow*>(widget) && widget->isVisible()) ++count;
+  return count;
+}
+
 TEST(QtHost, HelpOpensAtTheContextOrAtTheContents) {
   QtHost host;
+  ASSERT_EQ(host.Help(), nullptr);
+  const int othersOnScreen = HelpWindowsOnScreen();
+  HelpWindow* first = nullptr;
   for (int context : {4, 5, 2, 0, 1}) {
     SCOPED_TRACE(context);
     host.ShowHelp(context);
     HelpWindow* help = host.Help();
     ASSERT_NE(help, nullptr);
+    if (!first) first = help;
+    // One window, reused: asking for help again shows the same window at the new place.
+    EXPECT_EQ(help, first);
+    EXPECT_EQ(HelpWindowsOnScreen(), othersOnScreen + 1);
     EXPECT_TRUE(help->isVisible());
     const HelpPage* page = FindHelpPage(context);
     if (page) {
@@ -156,8 +171,6 @@ TEST(QtHost, HelpOpensAtTheContextOrAtTheContents) {
         EXPECT_TRUE(contents.contains(QString::fromUtf8(each.Title.data(), each.Title.size())));
     }
   }
-  // One window, reused.
-  EXPECT_EQ(host.Help(), host.Help());
 }
 
 TEST(QtHost, HelpOpensCentredOnTheMainWindow) {

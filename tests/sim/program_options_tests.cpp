@@ -43,11 +43,12 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
          return o.unit.faults.fromUtility.noise.rate == 0.015 && o.unit.faults.fromUtility.noise.seed == 42 &&
                 o.unit.faults.fromUnit.noise.rate == 0.02;
        }},
-      {{"--silent-after", "10", "--fail-after", "0x20", "--erase-timeout", "7", "--stuck-byte", "0x1205"},
+      {{"--silent-after", "10", "--fail-after", "0x20", "--erase-timeout", "7", "--stuck-byte", "0x1205",
+        "--wrong-checksum", "2"},
        [](auto& o) {
          const FaultOptions& f = o.unit.faults;
          return f.silentAfterBlocks == 10u && f.failAfterBlocks == 32u && f.eraseTimeoutSector == 7u &&
-                f.stuckFlashByte == 0x1205u;
+                f.stuckFlashByte == 0x1205u && f.wrongChecksumAnswers == 2u;
        }},
       {{"--erase-error", "5", "--erase-error", "9:0x80"},
        [](auto& o) {
@@ -209,6 +210,7 @@ TEST(ProgramOptionsTest, TheUsageNamesEveryOption) {
                              "--erase-error",
                              "--erase-timeout",
                              "--stuck-byte",
+                             "--wrong-checksum",
                              "--jumpers",
                              "--id-byte",
                              "--no-id",
