@@ -13,6 +13,7 @@ InOutError InOutError::FromErrno(int code) {
     case EPERM:
     case EROFS: return InOutError(code, "File access denied");
     case ENAMETOOLONG: return InOutError(code, "File name too long");
+    case EBUSY: return InOutError(code, "File is in use by another program");
     case ELOOP: return InOutError(code, "File is a symbolic link; it is not written through");
     case EMFILE:
     case ENFILE: return InOutError(code, "Too many open files");
