@@ -47,7 +47,7 @@ Options:
 #ifdef _WIN32
          R"(                      %LOCALAPPDATA%\vxfflash\ when that cannot be written to): Capture.txt,
                       the port memory commsUP.txt, the factory job's temporary files; with
-                      several ports each job uses DIR\COMn\
+                      several ports each job uses DIR\COMn-unit\
 )"
 #else
          R"(                      ~/.local/state/vxfflash/): Capture.txt, the port memory commsUP.txt, the
