@@ -21,8 +21,9 @@ port of this computer.</p>
 cable. Click <b>Cable Detail</b> to see the wiring; click it again (<b>Hide Detail</b>) to put
 the drawing away. Only pins 2, 3 and 5 are connected, straight through, DB9 female at both
 ends.</li>
-<li><b>Select Com Port</b>: the number of the serial port the cable is plugged into. The
-utility remembers the last port that opened and selects it the next time.</li>
+<li><b>Select Com Port</b>: the number of the serial port the cable is plugged into, from 1
+to 256. The list holds 1 to 9 and the ports present above 9; type any other number into the
+box. The utility remembers the last port that opened and selects it the next time.</li>
 <li><b>Baud Rate</b>: leave it at 38400 unless Velmora tells you to use 57600.</li>
 </ul>
 <p><b>Choose the job</b></p>
@@ -87,10 +88,9 @@ port open. Close it.</li>
 computer's own port numbers and has no settings of its own for them. To find the number of a
 USB serial adapter, plug it in and open <b>Device Manager</b> (right-click the Start button):
 under <b>Ports (COM &amp; LPT)</b> the adapter is listed with its number, such as
-<i>USB Serial Port (COM3)</i>. The utility offers Com 1 to Com 9: if the adapter was given a
-higher number, change it in Device Manager (the port's <b>Properties</b>, <b>Port Settings</b>,
-<b>Advanced</b>, <b>COM Port Number</b>).</p>
-<p>The command <b>vxfflash-cli ports</b> tells which of COM 1 to COM 9 can be opened.</p>
+<i>USB Serial Port (COM13)</i>. The utility takes Com 1 to Com 256: pick the number from the
+list, which holds the computer's serial ports above 9, or type it into the box.</p>
+<p>The command <b>vxfflash-cli ports</b> tells which ports can be opened.</p>
 )";
 #else
     R"(<p><b>Which device is Com n?</b> Without other settings, Com 1 is /dev/ttyS0, Com 2 is
@@ -101,8 +101,10 @@ XDG_CONFIG_HOME is set), one port per line. Name an adapter by its stable name i
 /dev/ttyUSB0, which can change. For example:</p>
 <pre>COM3=/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0
 COM4=/dev/ttyS3</pre>
-<p>Lines starting with # are ignored. The command <b>vxfflash-cli ports</b> lists the adapters
-plugged in that no Com port uses yet, each with the line to add.</p>
+<p>Lines starting with # are ignored. Com 1 to Com 256 can be mapped; the ports mapped above 9
+are added to the list, and any number can be typed into the box. The command
+<b>vxfflash-cli ports</b> lists the adapters plugged in that no Com port uses yet, each with the
+line to add.</p>
 )";
 #endif
 

@@ -1,9 +1,12 @@
 // The main window's activation step, the buttons that switch panels and start jobs, and Close.
 // Buttons never talk to the unit: they arrange panels and captions and write a start state.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/Uflash.h"
 #include "forms/Errors.h"
+#include "serial/CommDriver.h"
 #include "serial/Serial.h"
 
 namespace vxf {
@@ -26,6 +29,7 @@ void TForm1::FormActivate() {
   RunBox.Hide();
   MainMode = true;
   CaptureOn = false;
+  ListPorts();
   try {
     LoadPortMemory();
   } catch (const OperatorError& error) {
@@ -38,6 +42,14 @@ void TForm1::FormActivate() {
   PollLimit = kOpeningPollLimit;
   UploadState = 0;
   Timer1.SetEnabled(true);
+}
+
+void TForm1::ListPorts() {
+  std::vector<std::string> items;
+  for (int port = kFirstPort; port <= 9; ++port) items.push_back(std::to_string(port));  // whatever is present
+  for (int port : driver_.PortsAboveNine())
+    if (port > 9 && port <= kLastPort) items.push_back(std::to_string(port));
+  CommPortBox.SetItems(std::move(items));
 }
 
 void TForm1::BtnCloseClick() {
@@ -89,7 +101,8 @@ void TForm1::BtnBootClick() {
   MainMode = false;
   UploadBaud = 19200;
   BeginJob();
-  FUpHist.SetLines({"Opening Com Port " + CommPortBox.Text() + "..."});
+  FUpHist.SetLines(
+      {PortDevice.empty() ? "Opening Com Port " + CommPortBox.Text() + "..." : "Opening " + PortDevice + "..."});
   FactoryBox.Show();
   OpeningBox.Hide();
   HelpTopic = 9;

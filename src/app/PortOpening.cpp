@@ -19,24 +19,28 @@ bool TForm1::RunPortOpeningStep(std::int16_t state) {
 }
 
 void TForm1::State5OpenPort() {
-  // The port box is editable: check what it says before the port is touched.
   int port = 0;
-  try {
-    port = StrToInt(CommPortBox.Text());
-  } catch (const ConvertError& error) {
-    AbandonPortOpening(error.what());
-    return;
-  }
-  if (port < 1 || port > 9) {
-    AbandonPortOpening("The Com port must be a number from 1 to 9");
-    return;
+  if (PortDevice.empty()) {
+    // The port box is editable: check what it says before the port is touched.
+    try {
+      port = StrToInt(CommPortBox.Text());
+    } catch (const ConvertError& error) {
+      AbandonPortOpening(error.what());
+      return;
+    }
+    if (port < kFirstPort || port > kLastPort) {
+      AbandonPortOpening("The Com port must be a number from " + std::to_string(kFirstPort) + " to " +
+                         std::to_string(kLastPort));
+      return;
+    }
   }
   Serial1.SetBaudrate(UploadBaud);
   if (Serial1.Baudrate() != UploadBaud) {
     AbandonPortOpening("");  // the component has already said "Baudrate is not valid"
     return;
   }
-  Serial1.SetPort(static_cast<sPorts>(port));
+  Serial1.SetDeviceName(PortDevice);
+  if (PortDevice.empty()) Serial1.SetPort(static_cast<sPorts>(port));
   Serial1.SetOpen(true);
   Serial1.FlushRx();
   Serial1.FlushTx();
@@ -78,8 +82,8 @@ void TForm1::State10ReportPort() {
     }
     word = "is";
   }
-  std::string status = "Port " + word + " open on Com " + std::to_string(Serial1.Port()) + " at " +
-                       std::to_string(Serial1.Baudrate()) + " baud";
+  std::string status =
+      "Port " + word + " open on " + Serial1.PortText() + " at " + std::to_string(Serial1.Baudrate()) + " baud";
   Label12.SetCaption(status);
   Label10.Hide();
   // To choose another port, or to leave before a job: up to Start Upload the unit is untouched.
@@ -95,7 +99,7 @@ void TForm1::State10ReportPort() {
 void TForm1::ReportAdapterGone() {
   AdapterGone = false;
   if (!Serial1.Open()) return;
-  std::string text = "The serial adapter for Com " + std::to_string(Serial1.Port()) + " was disconnected";
+  std::string text = "The serial adapter for " + Serial1.PortText() + " was disconnected";
   // Closed now, so that the device can come back under its name and be opened again.
   Serial1.SetOpen(false);
   bool preparingFile = PhaseOfState(UploadState) == JobPhase::Preparation;
@@ -124,8 +128,7 @@ bool TForm1::EnsurePortOpen() {
     RxText.clear();
     return true;
   }
-  StopWithWayBack("Port did not open on Com " + std::to_string(Serial1.Port()) + " at " +
-                  std::to_string(Serial1.Baudrate()) + " baud");
+  StopWithWayBack("Port did not open on " + Serial1.PortText() + " at " + std::to_string(Serial1.Baudrate()) + " baud");
   std::string reason = Serial1.LastErrorText();
   if (!reason.empty()) GetHost().ShowMessage(reason, MessageKind::mtWarning);
   return false;

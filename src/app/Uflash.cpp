@@ -97,7 +97,8 @@ TForm1::TForm1(Host& host, CommDriver& driver, std::string appDirectory)
       MemoFlshCode("MemoFlshCode", this, {21, 211, 624, 88}),
       Timer1(50),
       Serial1(driver, host),
-      programDirectory_(std::move(appDirectory)) {
+      programDirectory_(std::move(appDirectory)),
+      driver_(driver) {
   SetFont(Arial(13));
   for (TControl* control : AllControls()) control->SetFont(Arial(13));
   Label5.SetFont(Arial(32, clBlack, fsBold | fsItalic));

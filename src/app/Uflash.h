@@ -97,6 +97,13 @@ class TForm1 : public TForm {
   void LoadPortMemory();
   void SavePortMemory();
 
+  // ---- the port ----
+  // The numbers a port can have; the port box offers 1 to 9 and the ports present above 9.
+  static constexpr int kFirstPort = 1, kLastPort = 256;
+  // A device opened in place of the port the port box names (the command line's device path);
+  // empty in the window. A job on it leaves the port memory alone.
+  std::string PortDevice;
+
   // ---- the job's outcome and progress, as values ----
   // Written where the window writes its verdict captions and progress texts; the front ends
   // read them here rather than in the captions.
@@ -303,12 +310,15 @@ class TForm1 : public TForm {
   void State6WaitForPort();
   void State9FactoryPortFailed();
   void State10ReportPort();
+  // The port box's items: 1 to 9, then the ports present above 9.
+  void ListPorts();
 
   ShortString GetLine(std::string_view Key, char lineEnd, std::int16_t TimeoutState, std::int16_t NextState);
   void CaptureFailed(const std::string& reason);
   void ShowCaptureSwitch();
 
   std::string programDirectory_;
+  CommDriver& driver_;  // asked for the ports present above 9
   std::FILE* captureFile_ = nullptr;
   bool activated_ = false;
   bool inTick_ = false;

@@ -1,7 +1,9 @@
 #include "cli/Cli.h"
 
+#include <cctype>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "cli/FactoryJob.h"
@@ -72,11 +74,22 @@ constexpr const char* kUnitFolderEnd = "-unit/";
 constexpr const char* kUnitFolderEnd = "/";
 #endif
 
-std::string Session::AppDirectoryFor(int port) const {
+std::string PortFolderName(const UnitPort& port) {
+  if (port.number > 0) return port.Label();
+  // A device's own name (ttyUSB0, usb-Acme_..._A10K2XYZ-if00-port0), kept to what every file
+  // system takes.
+  std::string name = port.device.substr(port.device.find_last_of('/') + 1);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-') c = '_';
+  if (name.find_first_not_of('.') == std::string::npos) name = "device";
+  return name;
+}
+
+std::string Session::AppDirectoryFor(const std::string& folder) const {
   std::string directory = invocation_.appDirectory.empty() ? environment_.appDirectory() : invocation_.appDirectory;
   if (directory.back() != '/') directory += '/';
   // Jobs side by side each keep their own capture log and temporary files.
-  if (invocation_.ports.size() > 1) directory += "COM" + std::to_string(port) + kUnitFolderEnd;
+  if (!folder.empty()) directory += folder + kUnitFolderEnd;
   std::error_code error;
   CreatePrivateDirectories(directory, error);
   if (error) throw std::runtime_error(directory + " cannot be made: " + error.message());
@@ -104,7 +117,7 @@ void Session::MakeJobs() {
                                 environment_.homeDirectory});
     JobSetup setup;
     setup.portKind = PortKind::Detached;
-    setup.appDirectory = AppDirectoryFor(0);
+    setup.appDirectory = AppDirectoryFor({});
     setup.baud = invocation_.baud;
     setup.file = ExistingFile();
     jobs_.push_back(std::make_unique<SoftwareJob>(*context_, setup, SoftwareJob::Kind::ConvertOnly, invocation_.file));
@@ -124,24 +137,31 @@ void Session::MakeJobs() {
   bool factory = invocation_.command == Command::Factory;
   auto preparation = std::make_shared<SharedPreparation>();
   std::map<std::string, int> flashOuts;  // file -> the port whose unit writes it
-  for (int port : invocation_.ports) {
+  std::set<std::string> folders;
+  for (const UnitPort& port : invocation_.ports) {
     JobSetup setup;
-    setup.port = port;
+    setup.port = port.number;
+    setup.device = port.device;
     setup.portKind = simulated ? PortKind::Simulated : PortKind::Real;
     if (simulated) {
-      setup.unitOptions = UnitOptionsFor(invocation_.simArguments, port, factory);
-      setup.simFlashOut = FlashOutFor(invocation_.simArguments, port);
-      if (!setup.simFlashOut.empty() && !flashOuts.emplace(setup.simFlashOut, port).second)
-        throw UsageError("--sim-flash-out: the units on COM" + std::to_string(flashOuts[setup.simFlashOut]) +
-                         " and COM" + std::to_string(port) + " would both write " + setup.simFlashOut +
-                         "; give each its own file with @N");
+      setup.unitOptions = UnitOptionsFor(invocation_.simArguments, port.number, factory);
+      setup.simFlashOut = FlashOutFor(invocation_.simArguments, port.number);
+      if (!setup.simFlashOut.empty() && !flashOuts.emplace(setup.simFlashOut, port.number).second)
+        throw UsageError("--sim-flash-out: the units on COM" + std::to_string(flashOuts[setup.simFlashOut]) + " and " +
+                         port.Label() + " would both write " + setup.simFlashOut + "; give each its own file with @N");
     }
-    setup.appDirectory = AppDirectoryFor(port);
+    std::string folder;
+    if (invocation_.ports.size() > 1) {
+      // Two devices of one name in different folders each get a folder of their own.
+      folder = PortFolderName(port);
+      for (int n = 2; !folders.insert(folder).second; ++n) folder = PortFolderName(port) + "-" + std::to_string(n);
+    }
+    setup.appDirectory = AppDirectoryFor(folder);
     setup.capture = invocation_.capture;
     setup.stallSeconds = invocation_.stallSeconds;
     setup.baud = invocation_.baud;
     setup.file = file;
-    std::string label = "COM" + std::to_string(port);
+    std::string label = port.Label();
     if (factory)
       jobs_.push_back(std::make_unique<FactoryJob>(*context_, setup, label));
     else

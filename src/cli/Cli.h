@@ -35,6 +35,9 @@ struct Environment {
   const volatile std::sig_atomic_t* interrupted = nullptr;
 };
 
+// The folder of a unit's job, among several in one AppDir: COM12/, or a device's name.
+std::string PortFolderName(const UnitPort& port);
+
 // The exit status for the arguments (without the program's name).
 int RunCommandLine(const std::vector<std::string>& arguments, const Environment& environment);
 
@@ -50,7 +53,8 @@ class Session {
  private:
   int RunJobs();
   std::string ExistingFile() const;
-  std::string AppDirectoryFor(int port) const;
+  // The AppDir of a job: the one asked for, or its folder (empty: none) in it.
+  std::string AppDirectoryFor(const std::string& folder) const;
   void MakeJobs();
   // The events for a controller and the job record, as the command line and the station ask.
   void OpenReporting();

@@ -31,16 +31,45 @@ int WholeNumber(const std::string& option, const std::string& text) {
   }
 }
 
+int PortNumber(const std::string& text) {
+  int port = ComPortNamed(text);
+  if (port == 0) port = WholeNumber("--port", text);
+  if (port < kFirstComPort || port > kLastComPort)
+    throw UsageError("--port: " + text + " is not a COM port; they are " + std::to_string(kFirstComPort) + " to " +
+                     std::to_string(kLastComPort));
+  return port;
+}
+
+void AddPort(Invocation& invocation, const UnitPort& port) {
+  if (std::find(invocation.ports.begin(), invocation.ports.end(), port) != invocation.ports.end())
+    throw UsageError("--port: " + (port.number > 0 ? "COM " + std::to_string(port.number) : port.device) +
+                     " is given twice");
+  invocation.ports.push_back(port);
+}
+
+// A list of numbers, ranges ("1-16") and COM names; a device path ends it, since a path may hold a
+// comma.
 void AddPorts(Invocation& invocation, const std::string& text) {
   std::size_t start = 0;
   for (;;) {
+    if (text.compare(start, 1, "/") == 0) {
+#ifdef _WIN32
+      throw UsageError("--port: " + text.substr(start) + " is not a port here: give its number or COMn");
+#else
+      AddPort(invocation, UnitPort{0, text.substr(start)});
+      return;
+#endif
+    }
     std::size_t comma = text.find(',', start);
     std::string one = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    int port = WholeNumber("--port", one);
-    if (port < 1 || port > 9) throw UsageError("--port: " + one + " is not a COM port; they are 1 to 9");
-    if (std::find(invocation.ports.begin(), invocation.ports.end(), port) != invocation.ports.end())
-      throw UsageError("--port: COM " + std::to_string(port) + " is given twice");
-    invocation.ports.push_back(port);
+    std::size_t dash = one.find('-', 1);  // after the first character, which may be a sign
+    if (dash == std::string::npos) {
+      AddPort(invocation, UnitPort{PortNumber(one), {}});
+    } else {
+      int first = PortNumber(one.substr(0, dash)), last = PortNumber(one.substr(dash + 1));
+      if (first > last) throw UsageError("--port: " + one + " is not a range of ports: give the lower one first");
+      for (int port = first; port <= last; ++port) AddPort(invocation, UnitPort{port, {}});
+    }
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
@@ -104,9 +133,29 @@ void Check(const Invocation& invocation, const Given& given) {
   }
   if (invocation.ports.empty()) throw UsageError(command + " needs --port N, the COM port of the unit");
   if (given.sim && !invocation.simulate) throw UsageError("the --sim- options need --simulate");
+  if (invocation.simulate)
+    for (const UnitPort& port : invocation.ports)
+      if (port.number == 0)
+        throw UsageError("--port: " + port.device + ": --simulate puts its units on COM ports; give their numbers");
 }
 
 }  // namespace
+
+std::string UnitPort::Label() const { return number > 0 ? "COM" + std::to_string(number) : device; }
+
+int ComPortNamed(const std::string& text) {
+  std::string_view name = text;
+  if (name.starts_with("\\\\.\\")) name.remove_prefix(4);
+  if (name.size() < 4 || name.size() > 6 || name[3] == '0') return 0;
+  for (std::size_t i = 0; i < 3; ++i)
+    if ((name[i] | 0x20) != "com"[i]) return 0;
+  int number = 0;
+  for (char c : name.substr(3)) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
 
 int SilentWaitsFor(int stallSeconds) {
   int seconds = std::clamp(stallSeconds, kSilentWaitSeconds, kSilentWaitSeconds * kMostSilentWaits);

@@ -19,11 +19,28 @@ class UsageError : public std::runtime_error {
 
 enum class Command { Help, Version, Convert, Upload, Factory, Ports };
 
+// The numbers of the COM ports a unit can be on.
+inline constexpr int kFirstComPort = 1, kLastComPort = 256;
+
+// A unit's port as the command line names it: a COM port by its number, or a device by its path
+// (a line controller's /dev/serial/by-id/... name, which needs no port map).
+struct UnitPort {
+  int number = 0;      // 1 to 256; 0 for a device path
+  std::string device;  // the path; empty for a COM port
+  // "COM12", or the path: how the port is named in every line, event and record.
+  std::string Label() const;
+  friend bool operator==(const UnitPort&, const UnitPort&) = default;
+};
+
+// What stands in a --port value for a COM port, besides its number: "COM12" and "\\.\COM12", in
+// any letter case. 0 for anything else.
+int ComPortNamed(const std::string& text);
+
 struct Invocation {
   Command command = Command::Help;
-  std::vector<int> ports;      // COM numbers in the order given, each once
-  std::uint16_t baud = 38400;  // the window's default rate
-  std::string file;            // as given
+  std::vector<UnitPort> ports;  // in the order given, each once
+  std::uint16_t baud = 38400;   // the window's default rate
+  std::string file;             // as given
   bool capture = false;
   std::string appDirectory;  // empty: the program's own, as the window's
   int stallSeconds = 150;    // a unit silent this long during the transfer is given up

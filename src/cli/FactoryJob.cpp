@@ -12,7 +12,7 @@ FactoryJob::FactoryJob(JobContext& context, JobSetup setup, std::string label)
 
 void FactoryJob::Start() {
   if (!StartCapture()) return;
-  form_.CommPortBox.SelectItem(std::to_string(setup_.port));
+  ChoosePort();
   Press(form_.BtnBoot);
   step_ = Step::OpeningPort;
 }

@@ -86,7 +86,7 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
 #ifdef _WIN32
     facts.device = "COM" + std::to_string(setup_.port);  // the system's own port
 #else
-    facts.device = PortMap(context_.configDirectory).DevicePath(setup_.port);
+    facts.device = setup_.device.empty() ? PortMap(context_.configDirectory).DevicePath(setup_.port) : setup_.device;
     facts.adapter = AdapterName(facts.device);
     // The adapter's serial number, for the device the port map's name leads to.
     if (!context_.adapterSerials.empty()) {
@@ -104,7 +104,18 @@ Job::Job(JobContext& context, JobSetup setup, std::string label)
   watch_.WatchLines(form_.FUpHist);
   for (const TControl* label : {&form_.Label19, &form_.StandInNotice, &form_.Label1, &form_.Label16})
     watch_.Watch(*label);
+  form_.PortDevice = setup_.device;
   form_.Activate();  // as when the window is first shown
+}
+
+void Job::ChoosePort() {
+  if (!setup_.device.empty()) return;
+  std::string port = std::to_string(setup_.port);
+  const auto& items = form_.CommPortBox.Items();
+  if (std::find(items.begin(), items.end(), port) != items.end())
+    form_.CommPortBox.SelectItem(port);
+  else
+    form_.CommPortBox.SetText(port);
 }
 
 std::unique_ptr<CommDriver> Job::MakeDriver() {

@@ -44,7 +44,8 @@ struct JobContext {
 enum class PortKind { Real, Simulated, Detached };
 
 struct JobSetup {
-  int port = 1;  // COM number
+  int port = 1;        // COM number; 0 for a device named by its path
+  std::string device;  // that path; empty for a COM port
   PortKind portKind = PortKind::Real;
   sim::UnitOptions unitOptions;  // for a simulated unit
   std::string simFlashOut;       // a simulated unit's flash is written here when the job ends
@@ -93,6 +94,9 @@ class Job {
  protected:
   Job(JobContext& context, JobSetup setup, std::string label);
 
+  // Chooses the job's port in the window: picks its number, or types it where the list does not
+  // hold it; a device named by its path takes the port box's place.
+  void ChoosePort();
   // Looks at the window after each tick and clicks what comes next.
   virtual void Operate() = 0;
   // The window's progress changed (a record sent, a phase begun).

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/ComPorts.h"
 #include "platform/PollLoop.h"
 #include "platform/PortMap.h"
 #include "platform/PosixCommDriver.h"
@@ -29,7 +30,7 @@ void ListUnmappedAdapters(Console& console, const PortMap& portMap, const PortMa
     return;
   }
   std::vector<int> freePorts;
-  for (int port = 1; port <= 9; ++port)
+  for (int port = 1; port <= kComPortCount; ++port)
     if (!entries.devices.contains(port)) freePorts.push_back(port);
   console.Line("Serial adapters that no COM port maps; to use one, add its line to " + portMap.FilePath() +
                (freePorts.size() < adapters.size() ? " (in place of a line there for COMn)" : "") + ":");
@@ -57,7 +58,12 @@ void ListPorts(Console& console, const std::string& configDirectory, const std::
   PollLoop loop;
   // The driver the jobs use, so that "can be opened" here means a job can open it too.
   PosixCommDriver driver(loop, portMap);
-  for (int port = 1; port <= 9; ++port) {
+  // COM1 to COM9 always, each being a built-in port without an entry; above them, the mapped ones.
+  std::vector<int> ports;
+  for (int port = 1; port <= 9; ++port) ports.push_back(port);
+  for (const auto& [port, device] : entries.devices)
+    if (port > 9) ports.push_back(port);
+  for (int port : ports) {
     bool mapped = entries.devices.contains(port);
     std::string device = mapped ? entries.devices.at(port) : BuiltInDevicePath(port);
     std::string line = "COM" + std::to_string(port) + " = " + device + (mapped ? " (port map)" : " (built in)");

@@ -25,9 +25,13 @@ std::pair<std::string, int> SplitPort(const std::string& text, const std::string
   std::size_t at = text.rfind('@');
   if (at == std::string::npos) return {text, 0};
   std::string number = text.substr(at + 1);
-  if (number.size() != 1 || number[0] < '1' || number[0] > '9')
-    throw UsageError(given + ": '@" + number + "' does not name a COM port from 1 to 9");
-  return {text.substr(0, at), number[0] - '0'};
+  bool digits = !number.empty() && number.size() <= 3 && number[0] != '0' &&
+                number.find_first_not_of("0123456789") == std::string::npos;
+  int port = digits ? std::stoi(number) : 0;
+  if (port < kFirstComPort || port > kLastComPort)
+    throw UsageError(given + ": '@" + number + "' does not name a COM port from " + std::to_string(kFirstComPort) +
+                     " to " + std::to_string(kLastComPort));
+  return {text.substr(0, at), port};
 }
 
 // The unit program's messages name its own spelling of the option; the user wrote ours.

@@ -44,7 +44,7 @@ void SoftwareJob::ProgressChanged() {
 void SoftwareJob::Start() {
   if (!StartCapture()) return;
   if (kind_ == Kind::Upload) {
-    form_.CommPortBox.SelectItem(std::to_string(setup_.port));
+    ChoosePort();
   } else if (form_.CommPortBox.ItemIndex() < 0) {
     // Preparing leaves the remembered port alone, unless the memory names none.
     form_.CommPortBox.SelectItem("1");

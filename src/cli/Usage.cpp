@@ -29,17 +29,27 @@ Commands:
                       Ports (COM & LPT))
 )"
 #else
-         R"(  ports               what COM 1 to 9 are on this machine and whether each can be opened, then
-                      the serial adapters plugged in that no COM port maps, each with the line
+         R"(  ports               what COM 1 to 9 and the ports mapped above them are on this machine and
+                      whether each can be opened, then the serial adapters plugged in that no COM port maps, each with the line
                       that names it in the port map by its stable /dev/serial/by-id name
 )"
 #endif
          R"(  help                this text (also --help, -h)
 
 Options:
-  --port N[,N...]     the unit's COM port, 1 to 9 (upload, factory); repeat it, or give a list,
-                      for several units at once: each gets its own job, progress and verdict
-  --baud R            the upload's line rate: 300 to 57600, default 38400 (upload; convert:
+  --port N[,N...]     the unit's COM port, 1 to 256 (upload, factory); repeat it, or give a list
+                      or a range (--port 1-16,20), for several units at once: each gets its own
+                      job, progress and verdict
+)"
+#ifdef _WIN32
+         R"(  --port COMn         the same as --port N; also \\.\COMn
+)"
+#else
+         R"(  --port DEVICE       the unit on a device given by its path (/dev/serial/by-id/...), which
+                      needs no port map; it ends a list, so give each path its own --port
+)"
+#endif
+         R"(  --baud R            the upload's line rate: 300 to 57600, default 38400 (upload; convert:
                       the rate of the time estimate)
   --capture           write the capture log Capture.txt, as Enable Capture File does
   --app-dir DIR       keep the job's files in DIR instead of the program's directory (or
@@ -52,6 +62,7 @@ Options:
 #else
          R"(                      ~/.local/state/vxfflash/): Capture.txt, the port memory commsUP.txt, the
                       factory job's temporary files; with several ports each job uses DIR/COMn/
+                      (a device's folder is named after it: DIR/ttyUSB0/)
 )"
 #endif
          R"(  --stall-timeout S   stop an upload whose unit stays silent during the transfer for about S

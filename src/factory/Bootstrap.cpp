@@ -200,8 +200,7 @@ void TForm1::ShowJumperInstructions() {
     Label19.SetFontColor(clBlue);
     word = "Port is";
   }
-  std::string status =
-      word + " open on Com " + std::to_string(Serial1.Port()) + " at " + std::to_string(Serial1.Baudrate()) + " baud";
+  std::string status = word + " open on " + Serial1.PortText() + " at " + std::to_string(Serial1.Baudrate()) + " baud";
   FUpHist.Add(status);
   if (!Serial1.Open()) FailJob(status);
   // Up to Proceed nothing has been sent: the operator may still go back (or, with the port

@@ -16,5 +16,7 @@ set(VXF_IMAGE_CONVERSION_SOURCES
 
 # The line extraction of the command and response exchange and the tidying of capture log lines,
 # also fuzzed on their own.
-set(VXF_EXCHANGE_TEXT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../serial/ExchangeText.cpp)
+# The exchange shows received text through ShownText.
+set(VXF_EXCHANGE_TEXT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../serial/ExchangeText.cpp
+                              ${CMAKE_CURRENT_LIST_DIR}/../forms/ShownText.cpp)
 set(VXF_CAPTURE_TEXT_SOURCES ${CMAKE_CURRENT_LIST_DIR}/../serial/CaptureText.cpp)

@@ -9,9 +9,10 @@ namespace vxf {
 
 OpenFailure DescribeOpenFailure(int error, const std::string& device, int port, const std::string& portMapPath,
                                 const std::string& deviceGroup, const PortHolder& holder) {
+  // A device opened by its path has no COM number and no map entry to fix.
   const std::string com = "COM " + std::to_string(port);
-  const std::string which = device + " (" + com + ")";
-  const std::string remap = "map " + com + " to its device in " + portMapPath;
+  const std::string which = port > 0 ? device + " (" + com + ")" : device;
+  const std::string remap = port > 0 ? "map " + com + " to its device in " + portMapPath : "check the device's path";
   if (error == EBUSY || error == EWOULDBLOCK) {
     std::string program = "another program";
     if (holder.pid > 0)

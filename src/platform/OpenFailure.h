@@ -17,7 +17,8 @@ struct OpenFailure {
 
 // error is the errno of the open or of the set-up right after it; ENOTTY means the device is not
 // a terminal, EBUSY or EWOULDBLOCK that another program holds it. deviceGroup is the group that
-// owns the device (for the permission advice); portMapPath the port map file. holder is the
+// owns the device (for the permission advice); portMapPath the port map file; port 0: a device
+// opened by its path rather than as a COM port. holder is the
 // program found holding the device, named in the text when its process ID is known.
 OpenFailure DescribeOpenFailure(int error, const std::string& device, int port, const std::string& portMapPath,
                                 const std::string& deviceGroup, const PortHolder& holder = {});

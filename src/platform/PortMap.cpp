@@ -1,5 +1,7 @@
 #include "platform/PortMap.h"
 
+#include "platform/ComPorts.h"
+
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -7,6 +9,8 @@
 
 namespace vxf {
 namespace {
+
+constexpr int kLastMappedPort = kComPortCount;
 
 std::string_view Trimmed(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\f\v";
@@ -21,13 +25,15 @@ bool StartsWithComIgnoringCase(std::string_view text) {
   return lower(text[0]) == 'c' && lower(text[1]) == 'o' && lower(text[2]) == 'm';
 }
 
-// The port number of "COMn"; 0 when it is not one.
+// The port number of "COMn", 1 to 256; 0 when it is not one.
 int PortNumber(std::string_view name) {
   if (!StartsWithComIgnoringCase(name)) return 0;
   std::string_view digits = Trimmed(name.substr(3));
   int port = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || port < 1) return 0;
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || port < 1 ||
+      port > kLastMappedPort)
+    return 0;
   return port;
 }
 

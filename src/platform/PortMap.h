@@ -1,6 +1,6 @@
-// Which device stands behind each COM port number: the operator's port map file `ports` in the
-// config directory, one "COMn=/path/to/device" per line, '#' starting a comment. A port without
-// an entry is the built-in serial port /dev/ttyS{n-1}.
+// Which device stands behind each COM port number, COM1 to COM256: the operator's port map file
+// `ports` in the config directory, one "COMn=/path/to/device" per line, '#' starting a comment. A
+// port without an entry is the built-in serial port /dev/ttyS{n-1}.
 #pragma once
 
 #include <map>

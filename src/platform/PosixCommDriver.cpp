@@ -37,6 +37,9 @@ std::string DeviceGroup(const std::string& device) {
   return "dialout";
 }
 
+// "COM 3", or the device a port opened by its path is.
+std::string PortName(int number, const std::string& device) { return number > 0 ? ComText(number) : device; }
+
 }  // namespace
 
 PosixCommDriver::PosixCommDriver(DescriptorWatcher& watcher) : PosixCommDriver(watcher, PortMap(ConfigDirectory())) {}
@@ -67,12 +70,22 @@ int PosixCommDriver::OpenFailed(int error, const std::string& device, int port, 
 int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSize*/, std::uint16_t txQueueSize) {
   lastError_.clear();
   const int number = ComNumber(name);
-  if (number == 0) {
-    lastError_ = "\"" + name + "\" is not a port name: the ports are COM1 to COM9";
+  if (number == 0 && !name.starts_with('/')) {
+    lastError_ = "\"" + name + "\" is not a port name: the ports are COM1 to COM256, or a device's path";
     return IE_BADID;
   }
-  const int id = number - 1;
-  const std::string device = portMap_.DevicePath(number);
+  const std::string device = number > 0 ? portMap_.DevicePath(number) : name;
+  int id = number - 1;
+  if (number == 0) {
+    // A device opened by its path takes the highest id no port holds: COM ports above the
+    // first few are seldom all in use.
+    for (id = kComPortCount - 1; id >= 0 && ports_[id]; --id) {
+    }
+    if (id < 0) {
+      lastError_ = device + " cannot be opened: " + std::to_string(kComPortCount) + " ports are open already";
+      return IE_OPEN;
+    }
+  }
   if (ports_[id]) {
     lastError_ = ComText(number) + " is already open (" + ports_[id]->device + ")";
     return IE_OPEN;
@@ -95,7 +108,8 @@ int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSi
   for (const auto& other : ports_)
     if (other && other->deviceNumber == info.st_rdev) {
       ::close(fd);
-      lastError_ = device + " (" + ComText(number) + ") is already open as " + ComText(other->number);
+      lastError_ = (number > 0 ? device + " (" + ComText(number) + ")" : device) + " is already open as " +
+                   PortName(other->number, other->device);
       return IE_OPEN;
     }
   // Whoever holds the device by either lock keeps it, and is left undisturbed: the exclusive flag
@@ -131,6 +145,7 @@ int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSi
 
   auto port = std::make_unique<Port>();
   port->fd = fd;
+  port->id = id;
   port->number = number;
   port->device = device;
   port->deviceNumber = info.st_rdev;
@@ -140,6 +155,13 @@ int PosixCommDriver::OpenComm(const std::string& name, std::uint16_t /*rxQueueSi
   port->lineErrorCounts = lineErrorCounter_(fd);
   ports_[id] = std::move(port);
   return id;
+}
+
+std::vector<int> PosixCommDriver::PortsAboveNine() const {
+  std::vector<int> ports;
+  for (const auto& [port, device] : portMap_.Read().devices)
+    if (port > 9) ports.push_back(port);
+  return ports;
 }
 
 int PosixCommDriver::CloseComm(int id) {
@@ -166,7 +188,7 @@ int PosixCommDriver::SetCommState(const DCB& dcb) {
     lastError_ = "No port is open with id " + std::to_string(dcb.Id);
     return RefusedPortId(dcb.Id);
   }
-  const std::string which = port->device + " (" + ComText(port->number) + ")";
+  const std::string which = port->number > 0 ? port->device + " (" + ComText(port->number) + ")" : port->device;
   termios terminal{};
   if (::tcgetattr(port->fd, &terminal) != 0) {
     lastError_ = "The line settings of " + which + " cannot be read (" + std::strerror(errno) + ")";
@@ -174,7 +196,7 @@ int PosixCommDriver::SetCommState(const DCB& dcb) {
   }
   LineSettings settings = ApplyControlBlock(dcb, terminal);
   if (settings.error != 0) {
-    lastError_ = ComText(port->number) + ": " + settings.problem;
+    lastError_ = PortName(port->number, port->device) + ": " + settings.problem;
     return settings.error;
   }
   if (::tcsetattr(port->fd, TCSANOW, &terminal) != 0) {

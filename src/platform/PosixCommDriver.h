@@ -1,5 +1,5 @@
-// The communications driver for real ports on POSIX systems. COM1 to COM9 are terminal devices
-// (serial ports, USB adapters, pseudo-terminals) found through the port map, opened exclusively
+// The communications driver for real ports on POSIX systems. COM1 to COM256 are terminal devices
+// (serial ports, USB adapters, pseudo-terminals) found through the port map, or named by path, opened exclusively
 // (a flock on the device, a lock file in the system's lock directory as terminal programs keep
 // them, the terminal's exclusive flag), set up with termios, read and written without blocking; received data and a
 // drained transmit queue are reported through the message loop's descriptor watching.
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ComPorts.h"
 #include "platform/DescriptorWatcher.h"
@@ -34,7 +35,8 @@ class PosixCommDriver final : public CommDriver {
   PosixCommDriver(const PosixCommDriver&) = delete;
   PosixCommDriver& operator=(const PosixCommDriver&) = delete;
 
-  // The id of COMn is n - 1. The receive queue is the kernel's, so rxQueueSize is not used;
+  // The id of COMn is n - 1; a device named by its path ("/dev/ttyUSB0") takes the highest id no
+  // port holds. The receive queue is the kernel's, so rxQueueSize is not used;
   // txQueueSize bounds the bytes held here while the kernel's own transmit buffer is full.
   int OpenComm(const std::string& name, std::uint16_t rxQueueSize, std::uint16_t txQueueSize) override;
   int CloseComm(int id) override;
@@ -53,6 +55,8 @@ class PosixCommDriver final : public CommDriver {
   // without reading pauses the next ones until its next call for this port.
   bool EnableCommNotification(int id, CommNotifyTarget* target, int rxThreshold, int txThreshold) override;
   std::string LastErrorText() const override { return lastError_; }
+  // The port map's entries above 9, read afresh.
+  std::vector<int> PortsAboveNine() const override;
 
   const PortMap& Ports() const { return portMap_; }
   // Where the device's lock file (LCK..ttyUSB0) is looked for and written, for ports opened from

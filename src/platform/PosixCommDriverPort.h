@@ -16,7 +16,8 @@ namespace vxf {
 
 struct PosixCommDriver::Port {
   int fd = -1;
-  int number = 0;  // the n of COMn
+  int id = 0;
+  int number = 0;  // the n of COMn; 0 for a device opened by its path
   std::string device;
   dev_t deviceNumber = 0;
   // The device's lock file while the port is open; the flock goes with the descriptor.

@@ -217,7 +217,7 @@ void PosixCommDriver::UpdateWatches(Port& port) {
                         (port.errors & kReceiveErrors) == 0 && !port.stalled;
   const bool writable =
       !port.hungUp && (!port.pending.empty() || (port.transmitEmptyToNotify && port.target != nullptr));
-  const int id = port.number - 1;
+  const int id = port.id;
   const std::uint64_t opening = port.opening;
   if (readable != port.watchingReadable) {
     if (readable)

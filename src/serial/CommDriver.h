@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vxf {
 
@@ -66,7 +67,8 @@ class CommDriver {
  public:
   virtual ~CommDriver() = default;
 
-  // name is "COM1" to "COM9". Returns the device id (0 or more) or a negative IE_ code.
+  // name is "COM1" to "COM256", or a device of the driver's own naming (a device path). Returns
+  // the device id (0 or more) or a negative IE_ code.
   virtual int OpenComm(const std::string& name, std::uint16_t rxQueueSize, std::uint16_t txQueueSize) = 0;
   virtual int CloseComm(int id) = 0;
   // Applies dcb to the port dcb.Id names: 0 or a negative IE_ code.
@@ -85,6 +87,10 @@ class CommDriver {
   virtual std::uint16_t GetCommEventMask(int id, std::uint16_t mask) = 0;
   // With a target, CN_EVENT notifications go to it through the message loop; with none, they stop.
   virtual bool EnableCommNotification(int id, CommNotifyTarget* target, int rxThreshold, int txThreshold) = 0;
+
+  // The numbers of the COM ports above 9 that are present (the system's serial ports, or the
+  // ports a map names), in ascending order, for the operator to pick from beside 1 to 9.
+  virtual std::vector<int> PortsAboveNine() const { return {}; }
 
   // Plain words on why the last OpenComm or SetCommState failed (which device, what to do);
   // empty when it did not fail.

@@ -1,6 +1,7 @@
 #include "serial/Serial.h"
 
 #include <array>
+#include <utility>
 
 #include "forms/Host.h"
 
@@ -43,6 +44,14 @@ void TSerial::SetPort(sPorts value) {
   port_ = value;
   Reopen();
 }
+
+void TSerial::SetDeviceName(std::string value) {
+  if (value == deviceName_) return;
+  deviceName_ = std::move(value);
+  Reopen();
+}
+
+std::string TSerial::PortText() const { return deviceName_.empty() ? "Com " + std::to_string(port_) : deviceName_; }
 
 void TSerial::SetBaudrate(std::uint16_t value) {
   if (!IsValidBaudrate(value)) {
@@ -133,7 +142,7 @@ void TSerial::ReopenPort(bool active) {
     open_ = false;
   }
   if (active) {
-    std::string name = "COM" + std::to_string(port_);
+    std::string name = deviceName_.empty() ? "COM" + std::to_string(port_) : deviceName_;
     int result = driver_.OpenComm(name, rxQueueSize_, txQueueSize_);
     if (result < 0) {
       errorCode_ = static_cast<std::int16_t>(result);

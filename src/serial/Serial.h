@@ -21,7 +21,7 @@ enum eStopBits : std::uint8_t { st1bit, st2bit };
 enum eFlowControl : std::uint8_t { fcNone, fcRTS_CTS, fcDTR_DSR, fcXON_XOF };
 enum eOpModes : std::uint8_t { rxNormal, rxMessage };
 enum eNotifyErr : std::uint8_t { neDialog, neEvent, neNone };
-using sPorts = std::uint8_t;  // 1..9
+using sPorts = std::uint16_t;  // 1..256
 
 using TNotifyEvent = std::function<void()>;
 using TMessageEvent = std::function<void(const ShortString& RxMessage)>;
@@ -43,6 +43,12 @@ class TSerial : private CommNotifyTarget {
   // ---- properties; writing a line setting reopens an open port ----
   sPorts Port() const { return port_; }
   void SetPort(sPorts value);
+  // A device the driver opens in place of COM<Port> (a device path the command line was given);
+  // empty: COM<Port>. Writing a different one reopens.
+  const std::string& DeviceName() const { return deviceName_; }
+  void SetDeviceName(std::string value);
+  // How the operator's texts name the port: "Com 12", or the device.
+  std::string PortText() const;
   std::uint16_t Baudrate() const { return baudrate_; }
   // An invalid rate shows "Baudrate is not valid" and is not stored.
   void SetBaudrate(std::uint16_t value);
@@ -113,6 +119,7 @@ class TSerial : private CommNotifyTarget {
   CommDriver& driver_;
   Host& host_;
   sPorts port_ = 1;
+  std::string deviceName_;
   std::uint16_t baudrate_ = 9600;
   eParity parity_ = paNone;
   eDataBits dataBits_ = d7bit;

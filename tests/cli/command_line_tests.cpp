@@ -3,11 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
+#include "cli/Cli.h"
 #include "cli/CommandLine.h"
+
+namespace vxf::cli {
+// For the failures' messages.
+void PrintTo(const UnitPort& port, std::ostream* out) { *out << port.Label(); }
+}  // namespace vxf::cli
 
 namespace vxf::cli::testing {
 namespace {
+
+std::vector<UnitPort> Com(std::initializer_list<int> numbers) {
+  std::vector<UnitPort> ports;
+  for (int number : numbers) ports.push_back(UnitPort{number, {}});
+  return ports;
+}
 
 TEST(CliCommandLineTest, WellFormedCommandLines) {
   struct Case {
@@ -17,13 +30,12 @@ TEST(CliCommandLineTest, WellFormedCommandLines) {
   const Case cases[] = {
       {{"upload", "--port", "3", "fw.h86"},
        [](auto& i) {
-         return i.command == Command::Upload && i.ports == std::vector<int>{3} && i.file == "fw.h86" &&
-                i.baud == 38400 && !i.capture && !i.simulate && i.appDirectory.empty();
+         return i.command == Command::Upload && i.ports == Com({3}) && i.file == "fw.h86" && i.baud == 38400 &&
+                !i.capture && !i.simulate && i.appDirectory.empty();
        }},
       {{"--simulate", "upload", "--port", "1,4", "fw.h86", "--port", "9", "--baud", "57600", "--capture"},
        [](auto& i) {
-         return i.command == Command::Upload && i.ports == std::vector<int>{1, 4, 9} && i.baud == 57600 && i.capture &&
-                i.simulate;
+         return i.command == Command::Upload && i.ports == Com({1, 4, 9}) && i.baud == 57600 && i.capture && i.simulate;
        }},
       {{"convert", "a.mcs", "--baud", " 9600 ", "--app-dir", "/tmp/x"},
        [](auto& i) { return i.command == Command::Convert && i.baud == 9600 && i.appDirectory == "/tmp/x"; }},
@@ -42,6 +54,53 @@ TEST(CliCommandLineTest, WellFormedCommandLines) {
   }
 }
 
+// Ports from 1 to 256 as numbers, lists, ranges and COM names, in the order given, each once,
+// and device paths taken whole.
+TEST(CliCommandLineTest, PortsAreNumbersListsRangesNamesAndDevicePaths) {
+  struct Case {
+    std::vector<std::string> ports;  // the values of --port, each given with its own --port
+    std::vector<UnitPort> expected;
+  };
+  std::vector<UnitPort> oneToSixteenAndTwenty = Com({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20});
+  const Case cases[] = {
+      {{"12"}, Com({12})},
+      {{"256"}, Com({256})},
+      {{"1-16,20"}, oneToSixteenAndTwenty},
+      {{"1-9", "10-16", "20"}, oneToSixteenAndTwenty},
+      {{"20,3-5"}, Com({20, 3, 4, 5})},
+      {{"7-7"}, Com({7})},
+      {{"COM12", "com3", "\\\\.\\COM40"}, Com({12, 3, 40})},
+#ifndef _WIN32
+      {{"/dev/serial/by-id/usb-Acme_USB_Serial_A10K2XYZ-if00-port0"},
+       {UnitPort{0, "/dev/serial/by-id/usb-Acme_USB_Serial_A10K2XYZ-if00-port0"}}},
+      // A path ends the list: it may hold a comma.
+      {{"2,/tmp/units/a,b", "/dev/ttyUSB0"},
+       {UnitPort{2, {}}, UnitPort{0, "/tmp/units/a,b"}, UnitPort{0, "/dev/ttyUSB0"}}},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.ports));
+    std::vector<std::string> arguments{"upload", "fw.h86"};
+    for (const std::string& port : c.ports) arguments.insert(arguments.end(), {"--port", port});
+    EXPECT_EQ(ParseCommandLine(arguments).ports, c.expected);
+  }
+  EXPECT_EQ(UnitPort({12, {}}).Label(), "COM12");
+  EXPECT_EQ(UnitPort({0, "/dev/ttyUSB0"}).Label(), "/dev/ttyUSB0");
+}
+
+// Each job among several keeps its files in a folder named after its port: a device's is its own
+// name, made safe for any file system.
+TEST(CliCommandLineTest, AJobsFolderIsNamedAfterItsPort) {
+  const std::pair<UnitPort, std::string> cases[] = {
+      {{12, {}}, "COM12"},
+      {{0, "/dev/serial/by-id/usb-Acme_USB_Serial_A10K2XYZ-if00-port0"}, "usb-Acme_USB_Serial_A10K2XYZ-if00-port0"},
+      {{0, "/tmp/line 3/unit:a*b"}, "unit_a_b"},
+      {{0, "/dev/.."}, "device"},
+      {{0, "/dev/"}, "device"},
+  };
+  for (const auto& [port, folder] : cases) EXPECT_EQ(PortFolderName(port), folder) << port.Label();
+}
+
 TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
   struct Case {
     std::vector<std::string> arguments;
@@ -57,8 +116,15 @@ TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
        "57600)"},
       {{"upload", "--port", "1", "--baud"}, "--baud needs a value"},
       {{"upload", "--port", "one", "f.h86"}, "--port: 'one' is not a valid integer value"},
-      {{"upload", "--port", "10", "f.h86"}, "--port: 10 is not a COM port; they are 1 to 9"},
+      {{"upload", "--port", "257", "f.h86"}, "--port: 257 is not a COM port; they are 1 to 256"},
+      {{"upload", "--port", "0", "f.h86"}, "--port: 0 is not a COM port; they are 1 to 256"},
+      {{"upload", "--port", "COM300", "f.h86"}, "--port: COM300 is not a COM port; they are 1 to 256"},
       {{"upload", "--port", "2,3,2", "f.h86"}, "--port: COM 2 is given twice"},
+      {{"upload", "--port", "1-16", "--port", "COM12", "f.h86"}, "--port: COM 12 is given twice"},
+      {{"upload", "--port", "16-1", "f.h86"}, "--port: 16-1 is not a range of ports: give the lower one first"},
+      {{"upload", "--port", "250-257", "f.h86"}, "--port: 257 is not a COM port; they are 1 to 256"},
+      {{"upload", "--port", "1-x", "f.h86"}, "--port: 'x' is not a valid integer value"},
+      {{"upload", "--port", "3,", "f.h86"}, "--port: '' is not a valid integer value"},
       {{"upload", "f.h86"}, "upload needs --port N, the COM port of the unit"},
       {{"upload", "--port", "1"}, "upload needs the file to upload"},
       {{"upload", "--port", "1", "a.h86", "b.h86"}, "unexpected argument 'b.h86': give one file"},
@@ -74,9 +140,16 @@ TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
       {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-warp", "9"}, "unknown option '--sim-warp' (see --help)"},
       {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after"}, "--sim-fail-after needs a value"},
       {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after", "3@0"},
-       "--sim-fail-after: '@0' does not name a COM port from 1 to 9"},
+       "--sim-fail-after: '@0' does not name a COM port from 1 to 256"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-fail-after", "3@257"},
+       "--sim-fail-after: '@257' does not name a COM port from 1 to 256"},
       {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-link", "/tmp/u"},
        "--sim-link is not an option of the units simulated here"},
+#ifndef _WIN32
+      {{"upload", "--port", "/dev/ttyUSB0", "--port", "/dev/ttyUSB0", "f.h86"}, "--port: /dev/ttyUSB0 is given twice"},
+      {{"upload", "--simulate", "--port", "/dev/ttyUSB0", "f.h86"},
+       "--port: /dev/ttyUSB0: --simulate puts its units on COM ports; give their numbers"},
+#endif
       {{"upload", "--port", "1", "a.h86", "--stall-timeout", "0"}, "--stall-timeout: give a number of seconds above 0"},
       {{"upload", "--port", "1", "a.h86", "--stall-timeout", "-50"},
        "--stall-timeout: give a number of seconds above 0"},

@@ -2,6 +2,8 @@
 // adapters no COM port maps, each with the port map line that names it by its stable name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -29,7 +31,10 @@ class CliPortsTest : public CliSessionTest {
     EXPECT_EQ(Run({"ports"}), kExitSucceeded) << err.str();
     std::vector<std::string> lines = LinesOf(out.str());
     EXPECT_GE(lines.size(), 11u) << out.str();
-    return lines.size() < 10 ? lines : std::vector<std::string>(lines.begin() + 10, lines.end());
+    // They follow the map's line and the ports' lines, however many ports there are.
+    auto first = std::find_if(lines.begin(), lines.end(),
+                              [](const std::string& line) { return line.starts_with("Serial adapters"); });
+    return std::vector<std::string>(first, lines.end());
   }
 };
 
@@ -47,10 +52,23 @@ TEST_F(CliPortsTest, AdaptersNoPortMapsAreNamedByTheirStableNamesWithTheLineToAd
   EXPECT_EQ(AdapterLines(), expected);
 }
 
-TEST_F(CliPortsTest, WithEveryComPortMappedTheLineIsOneToPutInPlaceOfAnother) {
+// COM1 to COM9 taken: the adapters are offered the numbers above them.
+TEST_F(CliPortsTest, WithComOneToNineMappedTheAdaptersAreOfferedThePortsAboveNine) {
   vxf::testing::BuildFakeDeviceTree(environment.deviceRoot);
   std::string map;
   for (int port = 1; port <= 9; ++port)
+    map += "COM" + std::to_string(port) + "=/dev/ttyS" + std::to_string(port) + "\n";
+  MapPorts(map);
+  std::vector<std::string> lines = AdapterLines();
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "Serial adapters that no COM port maps; to use one, add its line to " + PortMap() + ":");
+  EXPECT_EQ(lines[2], std::string("    COM10=") + kAcmById);
+}
+
+TEST_F(CliPortsTest, WithEveryComPortMappedTheLineIsOneToPutInPlaceOfAnother) {
+  vxf::testing::BuildFakeDeviceTree(environment.deviceRoot);
+  std::string map;
+  for (int port = 1; port <= 256; ++port)
     map += "COM" + std::to_string(port) + "=/dev/ttyS" + std::to_string(port) + "\n";
   MapPorts(map);
   std::vector<std::string> lines = AdapterLines();

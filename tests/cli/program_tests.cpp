@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 
 #include "CliTestSupport.h"
 #include "Subprocess.h"
@@ -28,8 +29,8 @@ class CliProgramTest : public ::testing::Test {
     for (const char* sub : {"/config/vxfflash", "/state", "/home", "/work", "/lock"})
       std::filesystem::create_directories(dir.path() + sub);
   }
-  ProgramRun Cli(std::vector<std::string> arguments) const {
-    return RunProgram(VXF_CLI_PROGRAM, arguments, Environment());
+  ProgramRun Cli(std::vector<std::string> arguments, int timeoutMs = 60000) const {
+    return RunProgram(VXF_CLI_PROGRAM, arguments, Environment(), timeoutMs);
   }
   std::map<std::string, std::string> Environment() const {
     return {{"XDG_CONFIG_HOME", dir.path() + "/config"},
@@ -185,12 +186,13 @@ TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
   std::string terminal = ::ptsname(master);
   std::string map = "# test machine\nCOM1=" + terminal + "\nCOM2=/dev/null\nnot a port line\n";
   for (int port = 3; port <= 9; ++port) map += "COM" + std::to_string(port) + "=" + dir.path() + "/none\n";
+  map += "COM40=" + terminal + "\n";
   MapPorts(map);
   ProgramRun run = Cli({"ports"});
   ::close(master);
   EXPECT_EQ(run.exitCode, kExitSucceeded);
   auto lines = LinesOf(run.out);
-  ASSERT_GE(lines.size(), 11u) << run.out;
+  ASSERT_GE(lines.size(), 12u) << run.out;
   EXPECT_EQ(lines[0], "Port map: " + PortMapPath());
   EXPECT_EQ(lines[1], "COM1 = " + terminal + " (port map): can be opened");
   EXPECT_EQ(lines[2],
@@ -200,8 +202,10 @@ TEST_F(CliProgramTest, PortsTellsWhatEachComPortIsAndWhetherItOpens) {
   EXPECT_EQ(lines[9], "COM9 = " + dir.path() + "/none (port map): cannot be opened: " + dir.path() +
                           "/none (COM 9) does not exist: connect the adapter, or map COM 9 to its device in " +
                           PortMapPath());
+  // The ports mapped above 9 follow.
+  EXPECT_EQ(lines[10], "COM40 = " + terminal + " (port map): can be opened");
   // Then this machine's adapters, or the places where it looked for them (tests/cli/ports_tests.cpp).
-  EXPECT_TRUE(lines[10].starts_with("Serial adapters that no COM port maps")) << lines[10];
+  EXPECT_TRUE(lines[11].starts_with("Serial adapters that no COM port maps")) << lines[11];
   EXPECT_EQ(LinesOf(run.err), std::vector<std::string>{"vxfflash-cli: " + PortMapPath() +
                                                        ": line 4 is not understood and is ignored (expected "
                                                        "COMn=/path/to/device)"});
@@ -271,6 +275,47 @@ TEST_F(CliProgramTest, AnUploadThroughTheSerialDriverToTheUnitOnATerminal) {
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(bytes == FlashHolding(data)) << "the unit's flash holds the image";
   EXPECT_NE(dir.Read("app/Capture.txt").find("[out]GO"), std::string::npos);
+}
+
+// Sixteen units on COM1 to COM16 through the port map, and one more named by its device path, all
+// in one run: each unit's flash ends up holding the image, and each job is named by its port.
+TEST_F(CliProgramTest, SixteenMappedUnitsAndOneOnADevicePathInOneRun) {
+  constexpr int kMapped = 16;
+  std::vector<std::unique_ptr<BackgroundProgram>> units;
+  std::string map;
+  for (int unit = 1; unit <= kMapped + 1; ++unit) {
+    std::string name = dir.path() + "/unit" + std::to_string(unit);
+    units.push_back(std::make_unique<BackgroundProgram>(
+        VXF_UNIT_PROGRAM, std::vector<std::string>{"--link", name, "--quiet", "--erase-ms", "100", "--power-on-delay",
+                                                   "100", "--flash-out", name + ".bin"}));
+    ASSERT_FALSE(units.back()->FirstLine().empty());
+    if (unit <= kMapped) map += "COM" + std::to_string(unit) + "=" + name + "\n";
+  }
+  MapPorts(map);
+  auto data = PatternBytes(12 * 128 - 5);
+  std::string firmware = Write("fw.h86", IntelHexOf(data));
+  const std::string path = dir.path() + "/unit17";
+  ProgramRun run = Cli({"upload", "--port", "1-16", "--port", path, firmware, "--app-dir", App()}, 120000);
+  EXPECT_EQ(run.exitCode, kExitSucceeded) << run.out << run.err;
+  EXPECT_EQ(run.err, "");
+  for (int port = 1; port <= kMapped; ++port)
+    EXPECT_TRUE(HasLineStarting(run.out, "COM" + std::to_string(port) + ": succeeded: Software Upload complete"))
+        << port;
+  EXPECT_TRUE(HasLineStarting(run.out, "COM12: Port is open on Com 12 at 38400 baud")) << run.out;
+  EXPECT_TRUE(HasLineStarting(run.out, path + ": Port is open on " + path + " at 38400 baud")) << run.out;
+  EXPECT_TRUE(HasLineStarting(run.out, path + ": succeeded: Software Upload complete")) << run.out;
+  EXPECT_TRUE(HasLineStarting(run.out, "Summary of 17 units: 17 succeeded, 0 failed")) << run.out;
+  // Each job its own folder: COM12's remembers its port for the window, the path's names the device.
+  EXPECT_EQ(dir.Read("app/COM12/commsUP.txt"), "12,38400\r\n");
+  EXPECT_TRUE(std::filesystem::is_directory(App() + "/unit17"));
+  EXPECT_FALSE(std::filesystem::exists(App() + "/unit17/commsUP.txt"));
+  for (int unit = 1; unit <= kMapped + 1; ++unit) {
+    SCOPED_TRACE(unit);
+    EXPECT_EQ(units[unit - 1]->Stop(), 0);
+    std::ifstream written(dir.path() + "/unit" + std::to_string(unit) + ".bin", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(bytes == FlashHolding(data)) << "the unit's flash holds the image";
+  }
 }
 
 TEST_F(CliProgramTest, AnAdapterPulledOutThroughTheSerialDriverIsNamedAsTheCause) {

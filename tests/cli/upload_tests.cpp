@@ -227,5 +227,34 @@ TEST_F(CliUploadTest, ThePortIsRememberedForTheWindowAsTheWindowRemembersIt) {
   EXPECT_EQ(dir.Read("config/vxfflash/VXFflash.set"), work + "\r\n");
 }
 
+// One run over COM1 to COM16: every unit's flash holds the image, and the port above 9 is named
+// "COM n" in the lines, the summary, the events and the record, and remembered for the window.
+TEST_F(CliUploadTest, SixteenUnitsOnComOneToSixteenInOneRun) {
+  auto data = PatternBytes(40 * 128 - 7);
+  std::string file = Write("fw.h86", IntelHexOf(data));
+  std::string record = work + "/record.jsonl";
+  ASSERT_EQ(Run({"upload", "--simulate", "--port", "1-16", file, "--app-dir", app, "--record", record}), kExitSucceeded)
+      << err.str();
+  ASSERT_EQ(Jobs().size(), 16u);
+  for (std::size_t job = 0; job < 16; ++job) {
+    SCOPED_TRACE(job);
+    EXPECT_EQ(Jobs()[job]->Label(), "COM" + std::to_string(job + 1));
+    EXPECT_TRUE(UnitHolds(job, FlashHolding(data)));
+  }
+  EXPECT_TRUE(HasLineStarting(out.str(), "COM16: succeeded: Software Upload complete")) << out.str();
+  EXPECT_TRUE(HasLineStarting(out.str(), "COM12: Port is open on Com 12 at 38400 baud")) << out.str();
+  EXPECT_TRUE(HasLineStarting(out.str(), "Summary of 16 units: 16 succeeded, 0 failed"));
+  EXPECT_TRUE(HasLineStarting(out.str(), "COM12  succeeded")) << out.str();
+  EXPECT_EQ(dir.Read("app/COM12/commsUP.txt"), "12,38400\r\n");
+  auto lines = LinesOf(dir.Read("work/record.jsonl"));
+  ASSERT_EQ(lines.size(), 16u);
+  std::vector<std::string> ports;
+  for (const std::string& line : lines) ports.push_back(nlohmann::json::parse(line)["port"]);
+  EXPECT_NE(std::find(ports.begin(), ports.end(), "COM12"), ports.end());
+
+  ASSERT_EQ(Run({"upload", "--simulate", "--port", "12", "--json", file, "--app-dir", app}), kExitSucceeded);
+  for (const std::string& line : LinesOf(out.str())) EXPECT_EQ(nlohmann::json::parse(line)["port"], "COM12") << line;
+}
+
 }  // namespace
 }  // namespace vxf::cli::testing

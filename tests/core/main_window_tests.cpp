@@ -54,6 +54,30 @@ TEST_F(MainWindowTest, ActivationSetsUpTheOpeningPanelOnce) {
   EXPECT_EQ(form->Label5.Font().Style, fsBold | fsItalic);
 }
 
+// The port box holds 1 to 9 whatever is present, then the ports present above 9 as the driver
+// lists them; a number no port can have is not offered.
+TEST_F(MainWindowTest, ThePortBoxListsOneToNineAndThePortsPresentAboveNine) {
+  const std::vector<std::string> oneToNine = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  struct Case {
+    std::vector<int> present;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{10, 13, 22, 256}, {"10", "13", "22", "256"}},
+      {{3, 12, 257}, {"12"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.present));
+    driver.portsAboveNine = c.present;
+    CreateForm();
+    std::vector<std::string> expected = oneToNine;
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(form->CommPortBox.Items(), expected);
+    EXPECT_EQ(form->CommPortBox.Text(), "1");
+  }
+}
+
 TEST_F(MainWindowTest, HelpOpensTheTopicOfThePanelTheOperatorIsAt) {
   form->BtnHelp.Click();
   form->Btn2Upload.Click();

@@ -21,7 +21,11 @@ TEST_F(PortMemoryTest, StartUpSelectsTheRememberedPort) {
       {std::nullopt, "1", "38400"},
       {"3,57600\r\n", "3", "38400"},
       {"2,38400\r\n5,38400\r\n", "5", "38400"},
-      {"12,38400\r\n", "1", "38400"},
+      {"12,38400\r\n", "12", "38400"},
+      {"256,38400\r\n", "256", "38400"},
+      {"257,38400\r\n", "", "38400"},
+      {"012,38400\r\n", "", "38400"},
+      {"3x\r\n", "3", "38400"},
       {"x,38400\r\n", "", "38400"},
       {"\r\n", "", "38400"},
       {"", "", ""},
@@ -41,6 +45,35 @@ TEST_F(PortMemoryTest, StartUpSelectsTheRememberedPort) {
     EXPECT_EQ(form->BaudRateBox.Text(), c.baud);
     EXPECT_EQ(form->StartPort, c.port);
   }
+}
+
+TEST_F(PortMemoryTest, APortAboveNineIsPickedFromTheListWhenPresentAndShownAsTypedOtherwise) {
+  dir.Write("commsUP.txt", "12,38400\r\n");
+  driver.portsAboveNine = {12, 40};
+  CreateForm();
+  EXPECT_EQ(form->CommPortBox.Text(), "12");
+  EXPECT_EQ(form->CommPortBox.ItemIndex(), 9) << "the item after 1 to 9";
+  driver.portsAboveNine = {};
+  CreateForm();
+  EXPECT_EQ(form->CommPortBox.Text(), "12");
+  EXPECT_EQ(form->CommPortBox.ItemIndex(), -1);
+  EXPECT_EQ(form->StartPort, "12");
+}
+
+// The operator types 12: COM12 opens, is written down, and is there again at the next start.
+TEST_F(PortMemoryTest, TypingTwelveOpensComTwelveAndRemembersIt) {
+  form->CommPortBox.SetText("12");
+  form->Btn2Upload.Click();
+  Tick(3);
+  EXPECT_EQ(driver.openName, "COM12");
+  EXPECT_EQ(form->Label12.Caption(), "Port is open on Com 12 at 38400 baud");
+  EXPECT_EQ(dir.Read("commsUP.txt"), "12,38400\r\n");
+  form->Serial1.SetOpen(false);
+  CreateForm();
+  EXPECT_EQ(form->CommPortBox.Text(), "12");
+  form->Btn2Upload.Click();
+  Tick(3);
+  EXPECT_EQ(driver.openName, "COM12");
 }
 
 // Opens the port chosen in the boxes and runs the job to its report.

@@ -1,6 +1,8 @@
 // The tick and the port-opening states of both jobs, tick by tick on fakes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/FormFixture.h"
 
 namespace vxf::testing {
@@ -68,6 +70,47 @@ TEST_F(SequencerTest, APortThatDoesNotOpenIsGivenUpAfterTwentyTicks) {
   }
 }
 
+// Any port from 1 to 256, typed or picked, opens as COMn and is named so in both jobs' reports.
+TEST_F(SequencerTest, PortsAboveNineOpenAsTypedAndAreReportedByTheirNumber) {
+  struct Case {
+    std::string port;
+    bool software;
+  };
+  for (Case c : {Case{"12", true}, Case{"256", true}, Case{"10", false}, Case{"1", true}}) {
+    SCOPED_TRACE(c.port + (c.software ? " software" : " factory"));
+    CreateForm();
+    form->CommPortBox.SetText(c.port);
+    (c.software ? form->Btn2Upload : form->BtnBoot).Click();
+    Tick(3);
+    EXPECT_EQ(driver.openName, "COM" + c.port);
+    EXPECT_EQ(form->Serial1.Port(), std::stoi(c.port));
+    if (c.software) {
+      EXPECT_EQ(form->Label12.Caption(), "Port is open on Com " + c.port + " at 38400 baud");
+    } else {
+      EXPECT_EQ(form->FUpHist.Lines(), (std::vector<std::string>{"Opening Com Port " + c.port + "...",
+                                                                 "Port is open on Com " + c.port + " at 19200 baud"}));
+    }
+    form->Serial1.SetOpen(false);
+  }
+}
+
+// A device given in the port box's place (the command line's path) is opened by that name, named
+// by it in the reports, and leaves the port memory alone.
+TEST_F(SequencerTest, ADeviceInThePortBoxsPlaceIsOpenedAndNamedByItsPath) {
+  form->PortDevice = "/dev/serial/by-id/usb-Acme-if00";
+  form->CommPortBox.SetText("not a number");
+  form->Btn2Upload.Click();
+  Tick(3);
+  EXPECT_EQ(driver.openName, "/dev/serial/by-id/usb-Acme-if00");
+  EXPECT_EQ(form->Label12.Caption(), "Port is open on /dev/serial/by-id/usb-Acme-if00 at 38400 baud");
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(AppFile("commsUP.txt")));
+  driver.deviceGone = true;
+  driver.Receive("");
+  Tick();
+  EXPECT_EQ(form->Label12.Caption(), "The serial adapter for /dev/serial/by-id/usb-Acme-if00 was disconnected");
+}
+
 TEST_F(SequencerTest, FactoryJobOpensAt19200AndGoesToTheJumperStep) {
   form->CommPortBox.SelectItem("4");
   form->BaudRateBox.SelectItem("57600");
@@ -117,8 +160,9 @@ TEST_F(SequencerTest, AnUnusablePortOrRateIsSaidOnceAndTheOperatorCanCorrectIt) 
   };
   const Case cases[] = {
       {"x", "38400", "'x' is not a valid integer value"},
-      {"12", "38400", "The Com port must be a number from 1 to 9"},
-      {"0", "38400", "The Com port must be a number from 1 to 9"},
+      {"257", "38400", "The Com port must be a number from 1 to 256"},
+      {"0", "38400", "The Com port must be a number from 1 to 256"},
+      {"-12", "38400", "The Com port must be a number from 1 to 256"},
       {"2", "1234", "Baudrate is not valid"},
   };
   for (const Case& c : cases) {

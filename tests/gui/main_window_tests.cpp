@@ -174,6 +174,23 @@ TEST(MainWindow, SoftwareUploadShowsTheSoftwarePanelAndOpensThePort) {
   EXPECT_EQ(h.driver.openName, "COM1");
 }
 
+// The operator types 12 into the port box: COM12 opens, and the port memory holds it.
+TEST(MainWindow, TwelveTypedIntoThePortBoxOpensComTwelveAndIsRemembered) {
+  MainWindowHarness h;
+  auto* ports = h.Find<QComboBox>("CommPortBox");
+  ASSERT_TRUE(ports);
+  ports->lineEdit()->selectAll();
+  QTest::keyClicks(ports->lineEdit(), "12");
+  EXPECT_EQ(h.form.CommPortBox.Text(), "12");
+  h.Click("Btn2Upload");
+  EXPECT_TRUE(h.RunUntil([&] { return h.Shown("BtnChooseFile"); }));
+  EXPECT_EQ(h.Find<QLabel>("Label12")->text(), QStringLiteral("Port is open on Com 12 at 38400 baud"));
+  EXPECT_EQ(h.driver.openName, "COM12");
+  std::ifstream memory(h.Path("commsUP.txt"), std::ios::binary);
+  std::string line((std::istreambuf_iterator<char>(memory)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(line, "12,38400\r\n");
+}
+
 TEST(MainWindow, FactoryBootstrapUploadShowsTheFactoryPanelWithAFreshHistory) {
   MainWindowHarness h;
   h.form.Label1.SetCaption("left over from an earlier job");

@@ -23,6 +23,7 @@ TEST(PortMap, ParsesEntriesCommentsAndBlanks) {
       {"later line wins", "COM3=/dev/a\nCOM3=/dev/b\n", {{3, "/dev/b"}}, {}},
       {"several ports", "COM1=/dev/a\nCOM9=/dev/i\n", {{1, "/dev/a"}, {9, "/dev/i"}}, {}},
       {"numbers past nine are kept", "COM12=/dev/l\n", {{12, "/dev/l"}}, {}},
+      {"up to 256", "COM256=/dev/z\nCOM257=/dev/y\nCOM1000=/dev/x\n", {{256, "/dev/z"}}, {2, 3}},
       {"not understood lines",
        "COM=/dev/a\nCOM0=/dev/b\nCOMx=/dev/c\nCOM5\nCOM6=\nLPT1=/dev/lp0\n/dev/ttyS0\nCOM7=/dev/g\n",
        {{7, "/dev/g"}},

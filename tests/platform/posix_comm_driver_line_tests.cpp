@@ -102,8 +102,10 @@ TEST_F(PosixCommDriverLine, ABlockForAPortThatIsNotOpenIsRefused) {
   dcb.Id = 4;
   EXPECT_EQ(driver_.SetCommState(dcb), IE_NOPEN);
   EXPECT_FALSE(driver_.LastErrorText().empty());
-  dcb.Id = 200;
-  EXPECT_EQ(driver_.SetCommState(dcb), IE_BADID);
+  dcb.Id = 255;  // COM256, not open
+  EXPECT_EQ(driver_.SetCommState(dcb), IE_NOPEN);
+  // An id past COM256 names no port at all.
+  EXPECT_EQ(driver_.FlushComm(256, 0), IE_BADID);
   EXPECT_EQ(driver_.SetCommState(Block(9600)), 0);
   EXPECT_EQ(driver_.LastErrorText(), "");
 }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "PseudoTerminal.h"
 #include "platform/PosixCommDriver.h"
 
@@ -28,14 +30,57 @@ TEST(PosixCommDriverOpen, OpensAMappedPortAsIdOfItsNumberAndClosesIt) {
   EXPECT_EQ(driver.OpenComm("com3", 1024, 1024), 2);
 }
 
-TEST(PosixCommDriverOpen, NamesOutsideCom1ToCom9AreRefused) {
+TEST(PosixCommDriverOpen, NamesOutsideCom1ToCom256AreRefused) {
   PseudoTerminal pty(3);
   PollLoop loop;
   PosixCommDriver driver(loop, pty.portMap());
-  for (const char* name : {"COM0", "COM10", "LPT1", "", "COM", "COM3 ", "/dev/ttyS2", "COMA"}) {
+  for (const char* name :
+       {"COM0", "COM257", "COM03", "COM1000", "LPT1", "", "COM", "COM3 ", "COM+3", "COMA", "ttyS2"}) {
     EXPECT_EQ(driver.OpenComm(name, 1024, 1024), IE_BADID) << name;
-    EXPECT_TRUE(Contains(driver.LastErrorText(), "COM1 to COM9")) << driver.LastErrorText();
+    EXPECT_TRUE(Contains(driver.LastErrorText(), "COM1 to COM256")) << driver.LastErrorText();
   }
+}
+
+// COM10 to COM256 go through the map as COM1 to COM9 do, with the ids 9 to 255.
+TEST(PosixCommDriverOpen, PortsAboveNineAreMappedAndListed) {
+  PseudoTerminal pty(12);
+  PollLoop loop;
+  PosixCommDriver driver(loop, pty.portMap());
+  EXPECT_EQ(driver.PortsAboveNine(), std::vector<int>{12});
+  EXPECT_EQ(driver.OpenComm("COM12", 1024, 1024), 11);
+  EXPECT_EQ(driver.CloseComm(11), 0);
+  pty.WritePortMap("COM2=/dev/a\nCOM256=" + pty.slavePath() + "\nCOM40=/dev/b\nCOM257=/dev/c\n");
+  EXPECT_EQ(driver.PortsAboveNine(), (std::vector<int>{40, 256}));
+  EXPECT_EQ(driver.OpenComm("COM256", 1024, 1024), 255);
+  EXPECT_EQ(driver.CloseComm(255), 0);
+  // Without an entry, COM13 is the built-in /dev/ttyS12.
+  EXPECT_LT(driver.OpenComm("COM13", 1024, 1024), 0);
+  EXPECT_TRUE(Contains(driver.LastErrorText(), "/dev/ttyS12 (COM 13)")) << driver.LastErrorText();
+}
+
+// A device named by its path needs no map, takes an id no COM port holds and is named by its path.
+TEST(PosixCommDriverOpen, ADeviceIsOpenedByItsPath) {
+  PseudoTerminal pty(3);
+  pty.WritePortMap("");
+  PollLoop loop;
+  PosixCommDriver driver(loop, pty.portMap());
+  const int id = driver.OpenComm(pty.slavePath(), 1024, 1024);
+  EXPECT_EQ(id, 255);
+  EXPECT_EQ(driver.LastErrorText(), "");
+  std::uint8_t byte = 'U';
+  EXPECT_EQ(driver.WriteComm(id, &byte, 1), 1);
+  EXPECT_EQ(pty.ReadMaster(loop, 1), "U");
+  // The same device again, under its path or as a COM port, is the port already open.
+  EXPECT_EQ(driver.OpenComm(pty.slavePath(), 1024, 1024), IE_OPEN);
+  EXPECT_EQ(driver.LastErrorText(), pty.slavePath() + " is already open as " + pty.slavePath());
+  pty.WritePortMap("COM3=" + pty.slavePath() + "\n");
+  EXPECT_EQ(driver.OpenComm("COM3", 1024, 1024), IE_OPEN);
+  EXPECT_TRUE(Contains(driver.LastErrorText(), "(COM 3) is already open as " + pty.slavePath()))
+      << driver.LastErrorText();
+  EXPECT_EQ(driver.CloseComm(id), 0);
+  const std::string missing = pty.configDirectory() + "no-such-adapter";
+  EXPECT_EQ(driver.OpenComm(missing, 1024, 1024), IE_HARDWARE);
+  EXPECT_EQ(driver.LastErrorText(), missing + " does not exist: connect the adapter, or check the device's path");
 }
 
 TEST(PosixCommDriverOpen, AMissingDeviceNamesTheDeviceThePortAndThePortMap) {

@@ -29,6 +29,7 @@ class FakeCommDriver : public CommDriver {
   std::uint16_t GetCommEventMask(int id, std::uint16_t mask) override;
   bool EnableCommNotification(int id, CommNotifyTarget* target, int rxThreshold, int txThreshold) override;
   std::string LastErrorText() const override { return lastErrorText_; }
+  std::vector<int> PortsAboveNine() const override { return portsAboveNine; }
 
   // Bytes arrive from the unit; a notification is queued on the host.
   void Receive(std::string_view bytes);
@@ -38,6 +39,7 @@ class FakeCommDriver : public CommDriver {
   // ---- script ----
   std::map<std::string, int> openFailures;  // port name -> negative code
   std::string failureText = "COM port not available";
+  std::vector<int> portsAboveNine;  // the ports present above 9
   int setCommStateResult = 0;
   // Line error bits (CE_) pending as on a real port: while any is set, reads fail with -1 and
   // take nothing, until GetCommError returns and clears them.

@@ -189,6 +189,34 @@ void SerialDevice::State::Run() {
   if (waitingForEvent) ::WaitForSingleObject(eventDone, 100);
 }
 
+std::vector<int> PresentComNumbers() {
+  std::vector<int> numbers;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_QUERY_VALUE, &key) !=
+      ERROR_SUCCESS)
+    return numbers;
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[256];
+    wchar_t data[64];
+    DWORD nameLength = 256, dataBytes = sizeof data - sizeof(wchar_t), type = 0;
+    LONG result =
+        ::RegEnumValueW(key, index, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataBytes);
+    if (result == ERROR_NO_MORE_ITEMS) break;
+    if (result != ERROR_SUCCESS || type != REG_SZ) continue;  // a value too long to be a port name among them
+    data[dataBytes / sizeof(wchar_t)] = L'\0';
+    std::wstring port(data);
+    if (port.size() < 4 || port.size() > 6 || ::_wcsnicmp(port.c_str(), L"COM", 3) != 0 || port[3] == L'0') continue;
+    int number = 0;
+    for (std::size_t i = 3; i < port.size() && number >= 0; ++i)
+      number = port[i] >= L'0' && port[i] <= L'9' ? number * 10 + (port[i] - L'0') : -1;
+    if (number > 0) numbers.push_back(number);
+  }
+  ::RegCloseKey(key);
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  return numbers;
+}
+
 std::unique_ptr<SerialDevice> SerialDevice::Open(int number, std::size_t receiveQueue, std::size_t transmitQueue,
                                                  Signal signal, unsigned long& systemError) {
   systemError = 0;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vxf::win32 {
 
@@ -36,6 +37,10 @@ struct SerialStatus {
   std::size_t received = 0;  // bytes waiting to be read, here and in the system's queue
   std::size_t unsent = 0;    // bytes not yet sent, here and in the system's queue
 };
+
+// The numbers of the COM ports the system lists as present (the values of its SERIALCOMM registry
+// key: "COM12" gives 12), ascending, each once; empty when it lists none.
+std::vector<int> PresentComNumbers();
 
 class SerialDevice {
  public:

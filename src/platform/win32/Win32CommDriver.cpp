@@ -77,7 +77,7 @@ int Win32CommDriver::OpenComm(const std::string& name, std::uint16_t rxQueueSize
   lastError_.clear();
   const int number = ComNumber(name);
   if (number == 0) {
-    lastError_ = "\"" + name + "\" is not a port name: the ports are COM1 to COM9";
+    lastError_ = "\"" + name + "\" is not a port name: the ports are COM1 to COM256";
     return IE_BADID;
   }
   const int id = number - 1;
@@ -113,6 +113,13 @@ int Win32CommDriver::OpenComm(const std::string& name, std::uint16_t rxQueueSize
   }
   ports_[id] = std::move(port);
   return id;
+}
+
+std::vector<int> Win32CommDriver::PortsAboveNine() const {
+  std::vector<int> ports;
+  for (int number : win32::PresentComNumbers())
+    if (number > 9 && number <= kComPortCount) ports.push_back(number);
+  return ports;
 }
 
 int Win32CommDriver::CloseComm(int id) {

@@ -1,4 +1,4 @@
-// The communications driver for real ports on Windows. COM1 to COM9 are the system's own ports
+// The communications driver for real ports on Windows. COM1 to COM256 are the system's own ports
 // (\\.\COMn, no port map), opened for this program alone. Each open port has a thread of its own
 // (SerialDevice) that reads and writes; what it has to tell comes to the driver as a message
 // through the loop, so the target hears of received data, a drained transmit queue, a line error
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ComPorts.h"
 #include "platform/win32/Win32Loop.h"
@@ -48,6 +49,8 @@ class Win32CommDriver final : public CommDriver {
   // announcement without reading; then it waits for the target's next call for this port.
   bool EnableCommNotification(int id, CommNotifyTarget* target, int rxThreshold, int txThreshold) override;
   std::string LastErrorText() const override { return lastError_; }
+  // The system's serial ports above 9.
+  std::vector<int> PortsAboveNine() const override;
 
  private:
   struct Port;
