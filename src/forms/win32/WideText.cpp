@@ -1,8 +1,23 @@
-#include "win32/WideText.h"
+#include "forms/win32/WideText.h"
 
+#include <shellapi.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace vxf::win32 {
+namespace {
+
+UINT consoleCodePage = 0;
+
+void RestoreConsoleCodePage() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  ::SetConsoleOutputCP(consoleCodePage);
+}
+
+}  // namespace
 
 std::wstring ToWide(std::string_view text) {
   if (text.empty()) return {};
@@ -20,6 +35,22 @@ std::string ToUtf8(std::wstring_view text) {
   std::string narrow(static_cast<std::size_t>(length), '\0');
   ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
+}
+
+std::vector<std::string> Utf8Arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  for (int i = 1; wide != nullptr && i < count; ++i) arguments.push_back(ToUtf8(wide[i]));
+  if (wide != nullptr) ::LocalFree(wide);
+  return arguments;
+}
+
+void UseUtf8Console() {
+  if (consoleCodePage != 0) return;
+  consoleCodePage = ::GetConsoleOutputCP();
+  if (consoleCodePage == 0 || consoleCodePage == CP_UTF8 || !::SetConsoleOutputCP(CP_UTF8)) return;
+  std::atexit(RestoreConsoleCodePage);
 }
 
 }  // namespace vxf::win32
