@@ -18,6 +18,8 @@
 #include <windows.h>
 
 #include "forms/win32/WideText.h"
+// <windows.h> names the system's own ReplaceFileW so; this file defines vxf::ReplaceFile.
+#undef ReplaceFile
 #ifndef O_CLOEXEC
 #define O_CLOEXEC (O_BINARY | O_NOINHERIT)
 #endif

@@ -1,7 +1,8 @@
 #include "forms/win32/WideText.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
