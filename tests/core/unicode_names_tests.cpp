@@ -80,15 +80,16 @@ TEST_F(UnicodeNamesTest, TheChooserListsOpensAndRemembersThem) {
   ASSERT_NE(entry, directories.end()) << "the folder is listed under its name";
   form.DirectoryListBox1.Select(static_cast<int>(entry - directories.begin()));
   form.DirectoryListBox1.DoubleClick();
-  EXPECT_EQ(form.Directory(), folder);
+  // The chooser writes the system's own separators (on Windows a backslash), as paths compare.
+  EXPECT_EQ(NativePath(form.Directory()), NativePath(folder));
   EXPECT_EQ(form.CurDirLbl.Caption(), ".../" + kFolder);
   ASSERT_EQ(form.FileListBox1.Items(), std::vector<std::string>{kFile});
   form.FileListBox1.Select(0);
   form.BtnOK.Click();
   EXPECT_EQ(form.ModalResult, 1);
-  EXPECT_EQ(form.ChosenPath(), folder + "/" + kFile);
-  EXPECT_EQ(dir.Read("config/VXFflash.set"), folder + "\r\n");
-  EXPECT_EQ(TForm2(host, settings, dir.path()).Directory(), folder) << "the next start opens there";
+  EXPECT_EQ(NativePath(form.ChosenPath()), NativePath(folder + "/" + kFile));
+  EXPECT_EQ(dir.Read("config/VXFflash.set"), form.Directory() + "\r\n");
+  EXPECT_EQ(TForm2(host, settings, dir.path()).Directory(), form.Directory()) << "the next start opens there";
 }
 
 TEST_F(UnicodeNamesTest, AnImageIsConvertedBesideItsSourceUnderTheSameName) {
