@@ -27,10 +27,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The names are UTF-8. On Windows a path made from a plain string would take it in the ANSI code
+// page, which cannot hold every name.
+fs::path Named(const std::string& name) {
+#ifdef _WIN32
+  return fs::path(std::u8string(name.begin(), name.end()));
+#else
+  return fs::path(name);
+#endif
+}
+
 // A file of this name made afresh, never one that is there already, nor a link's target.
 int CreateNew(const std::string& name) {
 #ifdef _WIN32
-  return _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  return _wopen(Named(name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
   return open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 #endif
@@ -61,7 +71,7 @@ int Close(int file) {
 }  // namespace
 
 void LoadFlashImage(Flash& flash, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(Named(path), std::ios::binary);
   if (!file) throw std::runtime_error("cannot read " + path);
   std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (image.size() > Flash::kSize) throw std::runtime_error(path + " is larger than the flash (4 MiB)");
@@ -72,7 +82,7 @@ void SaveFlashImage(const Flash& flash, const std::string& path) {
   // What stands at the name is replaced only when it is a plain file: a link planted there would
   // otherwise have the flash written over whatever it points at, or be replaced unseen.
   std::error_code error;
-  fs::file_status status = fs::symlink_status(path, error);
+  fs::file_status status = fs::symlink_status(Named(path), error);
   if (fs::is_symlink(status)) throw std::runtime_error("cannot write " + path + ": it is a symbolic link");
   if (fs::exists(status) && !fs::is_regular_file(status))
     throw std::runtime_error("cannot write " + path + ": it is not a plain file");
@@ -94,13 +104,13 @@ void SaveFlashImage(const Flash& flash, const std::string& path) {
     savedErrno = errno;
   }
   if (!written) {
-    fs::remove(partial, error);
+    fs::remove(Named(partial), error);
     throw std::runtime_error("cannot write " + partial + ": " + std::strerror(savedErrno));
   }
-  fs::rename(partial, path, error);
+  fs::rename(Named(partial), Named(path), error);
   if (error) {
     std::error_code ignored;
-    fs::remove(partial, ignored);
+    fs::remove(Named(partial), ignored);
     throw std::runtime_error("cannot replace " + path + ": " + error.message());
   }
 }

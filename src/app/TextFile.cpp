@@ -4,6 +4,8 @@
 #include <unistd.h>
 #ifdef _WIN32
 #include <io.h>
+
+#include "forms/win32/WideText.h"
 #endif
 
 #include <cerrno>
@@ -22,13 +24,23 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
+// The names are UTF-8: on Windows they reach the system through the C runtime's wide calls.
 bool FileExists(const std::string& path) {
+#ifdef _WIN32
+  struct _stat64 info {};
+  return ::_wstat64(win32::ToWide(path).c_str(), &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG;
+#else
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+#endif
 }
 
 std::vector<std::string> ReadTextLines(const std::string& path) {
+#ifdef _WIN32
+  FilePtr file(::_wfopen(win32::ToWide(path).c_str(), L"rb"));
+#else
   FilePtr file(std::fopen(path.c_str(), "rb"));
+#endif
   if (!file) throw InOutError::FromErrno(errno);
   std::vector<std::string> lines;
   std::string line;

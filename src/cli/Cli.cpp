@@ -13,6 +13,7 @@
 #include "cli/StationConfig.h"
 #include "cli/Summary.h"
 #include "cli/Usage.h"
+#include "forms/FilePath.h"
 #include "forms/PrivateDirectories.h"
 #include "generated/Version.h"
 #include "image/FileCreation.h"
@@ -60,10 +61,10 @@ int Session::Run() {
 
 std::string Session::ExistingFile() const {
   std::error_code error;
-  fs::path file = fs::absolute(invocation_.file, error);
+  fs::path file = fs::absolute(PathFromUtf8(invocation_.file), error);
   if (error || !fs::exists(file, error)) throw UsageError(invocation_.file + ": no such file");
   if (fs::is_directory(file, error)) throw UsageError(invocation_.file + ": a directory, not a file");
-  return file.lexically_normal().string();
+  return Utf8Of(file.lexically_normal());
 }
 
 // The folder of one job among several is named after its port; Windows keeps the names COM1 to

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "forms/FilePath.h"
+
 namespace vxf::cli {
 
 namespace {
@@ -58,9 +60,9 @@ int SoftwareJob::AnswerChooser(TForm& form) {
   if (&form != &chooser_) return 2;
   // The operator goes to the file's directory and types its name: the window then takes the
   // name's extension and writes its own files beside it, whatever the directory is called.
-  std::filesystem::path file(chosenFile_);
-  chooser_.SetDirectory(file.parent_path().string());
-  chooser_.FileNameBox.SetText(file.filename().string());
+  std::filesystem::path file = PathFromUtf8(chosenFile_);
+  chooser_.SetDirectory(Utf8Of(file.parent_path()));
+  chooser_.FileNameBox.SetText(Utf8Of(file.filename()));
   Press(chooser_.BtnOK);
   chooserAnswered_ = chooser_.ModalResult == 1;
   return chooser_.ModalResult;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/CommandLine.h"
+#include "forms/FilePath.h"
 
 namespace vxf::cli {
 
@@ -44,10 +45,11 @@ StationConfig ParseStationConfig(std::string_view text, const std::string& path,
 
 StationConfig ReadStationConfig(const std::string& configDirectory) {
   std::string path = configDirectory + std::string(kStationConfigName);
+  const std::filesystem::path name = PathFromUtf8(path);
   std::error_code error;
-  if (!std::filesystem::exists(path, error) && !error) return {};
-  std::ifstream file(path, std::ios::binary);
-  if (!file || std::filesystem::is_directory(path, error)) throw UsageError(path + " cannot be read");
+  if (!std::filesystem::exists(name, error) && !error) return {};
+  std::ifstream file(name, std::ios::binary);
+  if (!file || std::filesystem::is_directory(name, error)) throw UsageError(path + " cannot be read");
   std::ostringstream text;
   text << file.rdbuf();
   return ParseStationConfig(text.str(), path, configDirectory);

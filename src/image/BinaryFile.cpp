@@ -19,6 +19,11 @@
 namespace vxf {
 namespace {
 
+#ifndef _WIN32
+int OpenNamed(const std::string& path, int flags) { return ::open(path.c_str(), flags); }
+int RemoveNamed(const std::string& path) { return std::remove(path.c_str()); }
+#endif
+
 [[noreturn]] void ThrowLastError() { throw InOutError::FromErrno(errno); }
 
 // A write that makes no progress has no errno of its own; the usual cause is a full disk.
@@ -92,7 +97,7 @@ void BinaryFile::Open(const std::string& path, Mode mode, unsigned createMode) {
   }
   int descriptor;
   do {
-    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    descriptor = OpenNamed(path, O_RDONLY | O_CLOEXEC);
   } while (descriptor < 0 && errno == EINTR);
   if (descriptor < 0) ThrowLastError();
   descriptor_ = descriptor;
@@ -110,7 +115,7 @@ void BinaryFile::Discard() {
   descriptor_ = -1;
   memory_ = nullptr;
   if (!IsPrivate()) return;
-  std::remove(privatePath_.c_str());
+  RemoveNamed(privatePath_);
   privatePath_.clear();
   publishPath_.clear();
 }

@@ -16,6 +16,10 @@
 #include <io.h>
 #include <process.h>
 #include <windows.h>
+
+#include "forms/win32/WideText.h"
+// <windows.h> names the system's own ReplaceFileW so; this file defines vxf::ReplaceFile.
+#undef ReplaceFile
 #ifndef O_CLOEXEC
 #define O_CLOEXEC (O_BINARY | O_NOINHERIT)
 #endif
@@ -28,7 +32,7 @@ namespace {
 // Windows has no O_NOFOLLOW: a reparse point (a symbolic link or a junction) at the path is looked
 // for first and refused.
 bool IsReparsePoint(const std::string& path) {
-  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  DWORD attributes = ::GetFileAttributesW(win32::ToWide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
@@ -37,7 +41,7 @@ int OpenDescriptor(const std::string& path, int flags, unsigned mode) {
     errno = ELOOP;
     return -1;
   }
-  return ::_open(path.c_str(), flags | O_CLOEXEC, static_cast<int>(mode & 0600));
+  return ::_wopen(win32::ToWide(path).c_str(), flags | O_CLOEXEC, static_cast<int>(mode & 0600));
 }
 
 int ProcessNumber() { return ::_getpid(); }
@@ -105,7 +109,7 @@ int CreatePrivateBeside(const std::string& target, unsigned mode, std::string& t
     std::string candidate = stem + UniquePart() + ".part";
 #ifdef _WIN32
     // Opened so that the file can be renamed into place while this program still reads it.
-    HANDLE handle = ::CreateFileA(candidate.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+    HANDLE handle = ::CreateFileW(win32::ToWide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -135,7 +139,7 @@ int CreatePrivateBeside(const std::string& target, unsigned mode, std::string& t
 
 bool ReplaceFile(const std::string& from, const std::string& target) {
 #ifdef _WIN32
-  if (::MoveFileExA(from.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  if (::MoveFileExW(win32::ToWide(from).c_str(), win32::ToWide(target).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   errno = ::GetLastError() == ERROR_ACCESS_DENIED || ::GetLastError() == ERROR_SHARING_VIOLATION ? EBUSY : EIO;
   return false;
 #else

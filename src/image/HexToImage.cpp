@@ -1,8 +1,7 @@
 #include "image/HexToImage.h"
 
-#include <filesystem>
-
 #include "forms/Errors.h"
+#include "forms/FilePath.h"
 #include "image/HexLine.h"
 
 namespace vxf {
@@ -60,8 +59,7 @@ HexConversionSummary ConvertHexToImage(HexLineSource& lines, ImageFile& image, s
 
 HexConversionSummary ConvertHexFileToImage(const std::string& sourceFileName, ImageFile& image) {
   HexFileLines lines(sourceFileName);
-  HexConversionSummary summary =
-      ConvertHexToImage(lines, image, std::filesystem::path(sourceFileName).filename().string());
+  HexConversionSummary summary = ConvertHexToImage(lines, image, Utf8Of(PathFromUtf8(sourceFileName).filename()));
   lines.Close();
   return summary;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "forms/win32/WideText.h"
 #include "win32/FormWindow.h"
 
 namespace vxf::win32 {
@@ -17,6 +18,7 @@ void UseParentConsole() {
   if (::AttachConsole(ATTACH_PARENT_PROCESS)) {
     std::freopen("CONOUT$", "w", stdout);
     std::freopen("CONOUT$", "w", stderr);
+    UseUtf8Console();
   }
 }
 

@@ -1,11 +1,13 @@
 // vxfflash on Windows: the upload utility's window. Builds the platform pieces, the main form,
 // its file chooser and its window, and serves the message loop until the window closes.
-#include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/Uflash.h"
 #include "app/WindowUsage.h"
 #include "app/chooser/Chfile1.h"
+#include "forms/win32/WideText.h"
 #include "generated/Version.h"
 #include "platform/Paths.h"
 #include "platform/win32/Win32CommDriver.h"
@@ -15,22 +17,24 @@
 
 using vxf::win32::UseParentConsole;
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+int main() {
+  // As typed, in any script: main()'s own arguments come in the ANSI code page.
+  const std::vector<std::string> arguments = vxf::win32::Utf8Arguments();
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") {
       UseParentConsole();
       std::cout << vxf::kWindowUsage << std::flush;
       return 0;
     }
-    if (std::strcmp(argv[i], "--version") == 0) {
+    if (argument == "--version") {
       UseParentConsole();
       std::cout << "vxfflash " VXF_VERSION "\n" << std::flush;
       return 0;
     }
   }
-  if (argc > 1) {
+  if (!arguments.empty()) {
     UseParentConsole();
-    std::cerr << "vxfflash: unknown option '" << argv[1] << "' (see --help)\n";
+    std::cerr << "vxfflash: unknown option '" << arguments.front() << "' (see --help)\n";
     return 2;
   }
   vxf::Win32Loop loop;

@@ -21,12 +21,12 @@ TempDir::~TempDir() {
 
 std::string TempDir::Write(const std::string& name, std::string_view content) const {
   std::string file = path_ + "/" + name;
-  std::ofstream(file, std::ios::binary) << content;
+  std::ofstream(NativePath(file), std::ios::binary) << content;
   return file;
 }
 
 std::string TempDir::Read(const std::string& name) const {
-  std::ifstream in(path_ + "/" + name, std::ios::binary);
+  std::ifstream in(NativePath(path_ + "/" + name), std::ios::binary);
   std::stringstream content;
   content << in.rdbuf();
   return content.str();

@@ -6,8 +6,9 @@
 #include <system_error>
 
 #include "app/TextFile.h"
-#include "forms/PrivateDirectories.h"
 #include "forms/Errors.h"
+#include "forms/FilePath.h"
+#include "forms/PrivateDirectories.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +26,7 @@ bool SameLettersIgnoringCase(std::string_view a, std::string_view b) {
 
 bool IsDirectory(const std::string& path) {
   std::error_code error;
-  return !path.empty() && fs::is_directory(path, error);
+  return !path.empty() && fs::is_directory(PathFromUtf8(path), error);
 }
 
 // Without the trailing separator, except for the root itself.
@@ -133,7 +134,7 @@ std::string TForm2::ReadDataFilesDir() {
 
 void TForm2::SaveDataFilesDir() {
   std::error_code ignored;  // a missing settings directory is made; a failure shows in the write
-  CreatePrivateDirectories(fs::path(settingsPath_).parent_path().string(), ignored);
+  CreatePrivateDirectories(Utf8Of(PathFromUtf8(settingsPath_).parent_path()), ignored);
   WriteTextLines(settingsPath_, {directory_});
 }
 
@@ -161,7 +162,7 @@ void TForm2::SetDirectory(const std::string& path) {
   directory_ = Normalised(path);
   // The label is narrow: a long path shows its last directory, which is the one that matters.
   std::string shown = directory_;
-  if (shown.size() > 18) shown = ".../" + fs::path(directory_).filename().string();
+  if (shown.size() > 18) shown = ".../" + Utf8Of(PathFromUtf8(directory_).filename());
   CurDirLbl.SetCaption(shown);
   ListDirectories();
   ListFiles();
@@ -170,7 +171,7 @@ void TForm2::SetDirectory(const std::string& path) {
 
 // The drive box shows the drive of the directory shown, whichever way the operator got there.
 void TForm2::ShowDrive() {
-  const std::string root = fs::path(directory_).root_path().make_preferred().string();
+  const std::string root = Utf8Of(PathFromUtf8(directory_).root_path().make_preferred());
   const std::vector<std::string>& drives = DriveComboBox1.Items();
   for (std::size_t i = 0; i < drives.size(); ++i) {
     if (SameLettersIgnoringCase(drives[i], root)) {
@@ -196,7 +197,7 @@ void TForm2::Refresh() { SetDirectory(directory_); }
 void TForm2::ListDirectories() {
   std::vector<std::string> lines;
   directoryPaths_.clear();
-  fs::path current(directory_);
+  fs::path current = PathFromUtf8(directory_);
   std::vector<fs::path> ancestors;
   for (fs::path p = current; !p.empty(); p = p.parent_path()) {
     ancestors.push_back(p);
@@ -205,23 +206,23 @@ void TForm2::ListDirectories() {
   std::reverse(ancestors.begin(), ancestors.end());
   std::string indent;
   for (const fs::path& p : ancestors) {
-    std::string name = p == p.root_path() ? p.string() : p.filename().string();
+    std::string name = Utf8Of(p == p.root_path() ? p : p.filename());
     lines.push_back(indent + name);
-    directoryPaths_.push_back(p.string());
+    directoryPaths_.push_back(Utf8Of(p));
     indent += "  ";
   }
   int currentIndex = static_cast<int>(lines.size()) - 1;
   std::vector<std::string> children;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(current, fs::directory_options::skip_permission_denied, error)) {
-    std::string name = entry.path().filename().string();
+    std::string name = Utf8Of(entry.path().filename());
     std::error_code typeError;
     if (!name.empty() && name[0] != '.' && entry.is_directory(typeError)) children.push_back(name);
   }
   std::sort(children.begin(), children.end());
   for (const std::string& child : children) {
     lines.push_back(indent + child);
-    directoryPaths_.push_back((current / child).string());
+    directoryPaths_.push_back(Utf8Of(current / PathFromUtf8(child)));
   }
   DirectoryListBox1.SetItems(std::move(lines), currentIndex);
 }
@@ -230,9 +231,10 @@ void TForm2::ListFiles() {
   std::string mask = masks_.empty() ? "*" : masks_[std::max(0, FilterComboBox1.ItemIndex())];
   std::vector<std::string> names;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(directory_, fs::directory_options::skip_permission_denied, error)) {
+  for (const auto& entry :
+       fs::directory_iterator(PathFromUtf8(directory_), fs::directory_options::skip_permission_denied, error)) {
     std::error_code typeError;
-    std::string name = entry.path().filename().string();
+    std::string name = Utf8Of(entry.path().filename());
     if (entry.is_regular_file(typeError) && MatchesAnyMask(name, mask)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -247,7 +249,7 @@ void TForm2::FileNameBoxChange() {
 }
 
 std::string PathInDirectory(const std::string& directory, std::string_view name) {
-  if (name.empty() || name.front() == '/' || directory.empty() || fs::path(std::string(name)).has_root_path())
+  if (name.empty() || name.front() == '/' || directory.empty() || PathFromUtf8(name).has_root_path())
     return std::string(name);
   return directory + (directory.back() == '/' ? "" : "/") + std::string(name);
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "forms/win32/WideText.h"
+
 namespace vxf::cli {
 namespace {
 
@@ -21,6 +23,7 @@ bool IsConsole(DWORD which) {
 }  // namespace
 
 ConsoleFacts SetUpConsole() {
+  win32::UseUtf8Console();
   ConsoleFacts facts;
   facts.outputIsTerminal = IsConsole(STD_OUTPUT_HANDLE);
   facts.inputIsTerminal = IsConsole(STD_INPUT_HANDLE);
@@ -37,20 +40,6 @@ ConsoleFacts SetUpConsole() {
 void CatchInterrupts(volatile std::sig_atomic_t& interrupted) {
   interruptFlag = &interrupted;
   ::SetConsoleCtrlHandler(Interrupt, TRUE);
-}
-
-std::vector<std::string> CommandLineArguments() {
-  std::vector<std::string> arguments;
-  int count = 0;
-  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  for (int i = 1; wide != nullptr && i < count; ++i) {
-    int size = ::WideCharToMultiByte(CP_ACP, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size > 1 ? size - 1 : 0), '\0');
-    if (size > 1) ::WideCharToMultiByte(CP_ACP, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
-    arguments.push_back(std::move(text));
-  }
-  if (wide != nullptr) ::LocalFree(wide);
-  return arguments;
 }
 
 }  // namespace vxf::cli

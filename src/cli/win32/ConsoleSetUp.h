@@ -3,8 +3,6 @@
 #pragma once
 
 #include <csignal>
-#include <string>
-#include <vector>
 
 namespace vxf::cli {
 
@@ -14,14 +12,11 @@ struct ConsoleFacts {
   int width = 80;
 };
 
-// Also lets a console output take the terminal sequences the progress bars redraw their line with.
+// Also lets a console output take the terminal sequences the progress bars redraw their line
+// with, and show UTF-8.
 ConsoleFacts SetUpConsole();
 
 // Ctrl-C, Ctrl-Break or the console closing set the flag.
 void CatchInterrupts(volatile std::sig_atomic_t& interrupted);
-
-// The arguments without the program's name, in the system's ANSI code page as the file calls
-// take them.
-std::vector<std::string> CommandLineArguments();
 
 }  // namespace vxf::cli

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cli/JobRecord.h"
+#include "forms/win32/WideText.h"
 #include "platform/win32/SerialDevice.h"
 
 namespace vxf::cli {
@@ -16,15 +17,15 @@ HANDLE HandleOf(std::intptr_t file) { return reinterpret_cast<HANDLE>(file); }
 }  // namespace
 
 std::string HostName() {
-  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-  DWORD size = sizeof name;
-  if (!::GetComputerNameA(name, &size)) return {};
-  return std::string(name, size);
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!::GetComputerNameW(name, &size)) return {};
+  return win32::ToUtf8(std::wstring_view(name, size));
 }
 
 RecordFile::RecordFile(std::string path) : path_(std::move(path)), jsonLines_(IsJsonLinesName(path_)) {
-  HANDLE handle = ::CreateFileA(path_.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = ::CreateFileW(win32::ToWide(path_).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
     throw std::runtime_error("the record " + path_ + " cannot be opened: " + win32::SystemErrorText(::GetLastError()));
   if (::GetFileType(handle) != FILE_TYPE_DISK) {

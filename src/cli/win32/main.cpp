@@ -5,6 +5,7 @@
 
 #include "cli/Cli.h"
 #include "cli/win32/ConsoleSetUp.h"
+#include "forms/win32/WideText.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -25,5 +26,5 @@ int main() {
   // Ctrl-C or the console closing ends the jobs through their windows, so that the ports are
   // released as they should be and the capture logs are complete.
   vxf::cli::CatchInterrupts(interrupted);
-  return vxf::cli::RunCommandLine(vxf::cli::CommandLineArguments(), environment);
+  return vxf::cli::RunCommandLine(vxf::win32::Utf8Arguments(), environment);
 }

@@ -1,7 +1,8 @@
 // The POSIX file calls the binary files are written with, on Windows: the C runtime's descriptors,
 // always in binary mode (a CR/LF translation would change the images) and not inherited by other
-// programs. The reads and writes at an offset leave the descriptor's position where it was, as
-// POSIX has them; a binary file's descriptor is used by one thread, so the seeks cannot interleave.
+// programs, opened by their UTF-8 names through the wide calls. The reads and writes at an offset
+// leave the descriptor's position where it was, as POSIX has them; a binary file's descriptor is
+// used by one thread, so the seeks cannot interleave.
 #pragma once
 
 #include <fcntl.h>
@@ -11,10 +12,19 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <string>
+
+#include "forms/win32/WideText.h"
 
 #ifndef O_CLOEXEC
 #define O_CLOEXEC (O_BINARY | O_NOINHERIT)
 #endif
+
+inline int OpenNamed(const std::string& path, int flags, int mode = 0) {
+  return ::_wopen(vxf::win32::ToWide(path).c_str(), flags, mode);
+}
+
+inline int RemoveNamed(const std::string& path) { return ::_wremove(vxf::win32::ToWide(path).c_str()); }
 
 // Runs transfer with the position at offset, then puts the position back.
 template <typename Transfer>

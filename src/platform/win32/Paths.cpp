@@ -1,6 +1,6 @@
 // Where the program keeps its files on Windows: settings in %APPDATA%\vxfflash\, AppDir in the
-// program's folder when it is writable, else in %LOCALAPPDATA%\vxfflash\. Paths are in the
-// system's ANSI code page, as the C runtime's file calls the core makes expect them.
+// program's folder when it is writable, else in %LOCALAPPDATA%\vxfflash\. Paths are in UTF-8, as
+// every name in the program is; the file calls take them to the system's wide calls.
 #include <windows.h>
 
 #include <cstdlib>
@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "forms/FilePath.h"
+#include "forms/win32/WideText.h"
 #include "platform/Paths.h"
 
 namespace vxf {
@@ -25,17 +27,9 @@ std::string WithoutTrailingSeparators(std::string_view path) {
   return std::string(path);
 }
 
-std::string Narrow(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size, nullptr, nullptr);
-  return text;
-}
-
 std::string Environment(const wchar_t* name) {
   const wchar_t* value = ::_wgetenv(name);
-  return value != nullptr ? Narrow(value) : std::string();
+  return value != nullptr ? win32::ToUtf8(value) : std::string();
 }
 
 std::string ProgramPath() {
@@ -45,7 +39,7 @@ std::string ProgramPath() {
     if (length == 0) return {};
     if (length < path.size()) {
       path.resize(length);
-      return Narrow(path);
+      return win32::ToUtf8(path);
     }
     path.resize(path.size() * 2);
   }
@@ -54,9 +48,9 @@ std::string ProgramPath() {
 // Whether a file can be made in the directory: the folder's rights say less than trying does
 // (Program Files lets administrators in only after elevation).
 bool Writable(const std::string& directory) {
-  char name[MAX_PATH];
-  if (::GetTempFileNameA(directory.c_str(), "vxf", 0, name) == 0) return false;
-  ::DeleteFileA(name);
+  wchar_t name[MAX_PATH];
+  if (::GetTempFileNameW(win32::ToWide(directory).c_str(), L"vxf", 0, name) == 0) return false;
+  ::DeleteFileW(name);
   return true;
 }
 
@@ -105,7 +99,7 @@ std::vector<std::string> DriveRoots() {
   std::vector<std::string> roots;
   if (length == 0 || length >= std::size(list)) return {"C:\\"};
   for (const wchar_t* drive = list; *drive != L'\0'; drive += std::wcslen(drive) + 1)
-    roots.push_back(std::filesystem::path(drive).string());
+    roots.push_back(win32::ToUtf8(drive));
   return roots.empty() ? std::vector<std::string>{"C:\\"} : roots;
 }
 
@@ -117,7 +111,7 @@ std::string AppDirectory() {
   if (!writable) {
     // A failure shows later, as the file error of the first file written there.
     std::error_code ignored;
-    std::filesystem::create_directories(directory, ignored);
+    std::filesystem::create_directories(PathFromUtf8(directory), ignored);
   }
   return directory;
 }

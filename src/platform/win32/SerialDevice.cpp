@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "forms/win32/WideText.h"
+
 namespace vxf::win32 {
 namespace {
 
@@ -373,11 +375,12 @@ bool SerialDevice::Gone() {
 }
 
 std::string SystemErrorText(unsigned long error) {
-  char* text = nullptr;
+  wchar_t* text = nullptr;
   DWORD length =
-      ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string words = length > 0 && text != nullptr ? std::string(text, length) : std::string();
+      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  // In the user's language, which the ANSI code page may not hold; UTF-8 as every text here.
+  std::string words = length > 0 && text != nullptr ? ToUtf8(std::wstring_view(text, length)) : std::string();
   if (text != nullptr) ::LocalFree(text);
   while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ' || words.back() == '.'))
     words.pop_back();

@@ -31,8 +31,8 @@ std::string InLocale(const TimeOfDay& time, const wchar_t* locale) {
   wchar_t wide[64];
   int length = ::GetTimeFormatEx(locale, 0, &fields, nullptr, wide, 64);
   if (length <= 1) return CText(time);
-  char text[128];
-  int size = ::WideCharToMultiByte(CP_ACP, 0, wide, length - 1, text, sizeof text, nullptr, nullptr);
+  char text[256];
+  int size = ::WideCharToMultiByte(CP_UTF8, 0, wide, length - 1, text, sizeof text, nullptr, nullptr);
   return size > 0 ? std::string(text, static_cast<std::size_t>(size)) : CText(time);
 }
 
