@@ -16,6 +16,8 @@
 #include <io.h>
 #include <process.h>
 #include <windows.h>
+// <windows.h> names the system's ReplaceFile ReplaceFileW, which would rename ours below.
+#undef ReplaceFile
 #ifndef O_CLOEXEC
 #define O_CLOEXEC (O_BINARY | O_NOINHERIT)
 #endif
