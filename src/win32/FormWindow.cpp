@@ -1,6 +1,7 @@
 #include "win32/FormWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "win32/Appearance.h"
 #include "win32/Pictures.h"
@@ -29,6 +30,17 @@ SIZE FrameFor(SIZE client, DWORD style, DWORD extendedStyle, int dpi) {
   if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, extendedStyle, static_cast<UINT>(dpi)))
     ::AdjustWindowRectEx(&frame, style, FALSE, extendedStyle);
   return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// The emblem as the window's icons, at the sizes of the DPI; the icons they replace are freed.
+void SetIcons(HWND window, int dpi) {
+  const DpiScale scale(dpi);
+  for (const auto& [which, size] : {std::pair{ICON_BIG, 32}, std::pair{ICON_SMALL, 16}}) {
+    HICON icon = EmblemIcon(scale.Length(size));
+    if (!icon) continue;
+    if (auto old = reinterpret_cast<HICON>(::SendMessageW(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon))))
+      ::DestroyIcon(old);
+  }
 }
 
 std::unique_ptr<ControlView> CreateView(TControl& control, HWND parent) {
@@ -95,11 +107,7 @@ FormWindow::FormWindow(TForm& form, Role role, HWND owner) : ControlView(form), 
     }
   }
   ::SetWindowPos(window, nullptr, left, top, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-  const DpiScale scale(dpi);
-  if (HICON big = EmblemIcon(scale.Length(32)))
-    ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (HICON small = EmblemIcon(scale.Length(16)))
-    ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  SetIcons(window, dpi);
   // The controls lie in an area of their own the size they need, which scrolls within the window
   // when the window is smaller, so that their places stay the form's.
   area_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, PanelClass(), L"",
@@ -159,11 +167,7 @@ void FormWindow::Rescale(int dpi, const RECT& frame) {
   ::SetWindowPos(area_, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   // Each view takes its place and font again at the new DPI; the panels draw at it.
   for (const auto& view : views_) view->Refresh();
-  const DpiScale scale(dpi);
-  if (HICON big = EmblemIcon(scale.Length(32)))
-    ::SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (HICON small = EmblemIcon(scale.Length(16)))
-    ::SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  SetIcons(Handle(), dpi);
   ::SetWindowPos(Handle(), nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   UpdateScrolling();
