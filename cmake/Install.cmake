@@ -35,8 +35,8 @@ install(FILES ${VXF_GENERATED_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCD
 # are drawn by the Qt window's painter, run at build time.
 if(TARGET vxfflash AND TARGET vxfgui AND NOT WIN32 AND NOT CMAKE_CROSSCOMPILING)
   install(FILES ${VXF_PACKAGING_DIR}/vxfflash.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  add_executable(vxfflash-icons tools/icons/make_icons.cpp)
-  target_link_libraries(vxfflash-icons PRIVATE vxfgui)
+  add_executable(vxfflash-icons tools/icons/make_icons.cpp tools/icons/IcoFile.cpp)
+  target_link_libraries(vxfflash-icons PRIVATE vxflogo)
   set(VXF_ICON_SIZES 16 32 48 64 128 256)
   set(VXF_ICON_DIR ${VXF_GENERATED_DIR}/icons)
   set(VXF_ICONS ${VXF_ICON_DIR}/vxfflash.svg)

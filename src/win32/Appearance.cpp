@@ -10,9 +10,9 @@ namespace vxf::win32 {
 
 COLORREF ToColorRef(TColor color) { return RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF); }
 
-HFONT FontOf(const TFont& font) {
+HFONT FontOf(const TFont& font, int dpi) {
   static std::map<std::tuple<std::string, int, unsigned>, HFONT> fonts;
-  const int height = font.Height > 0 ? font.Height : 13;
+  const int height = DpiScale(dpi).FontHeight(font.Height > 0 ? font.Height : 13);
   auto key = std::make_tuple(font.Name, height, font.Style);
   auto found = fonts.find(key);
   if (found != fonts.end()) return found->second;
@@ -24,6 +24,40 @@ HFONT FontOf(const TFont& font) {
   fonts.emplace(key, created);
   return created;
 }
+
+namespace {
+constexpr const wchar_t* kDpiProperty = L"vxf.dpi";
+}  // namespace
+
+int SystemDpiOf(HWND window) {
+  // Windows 10 1607 and later know each window's DPI; earlier ones have one DPI for the system.
+  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+  static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  if (getDpiForWindow && window) {
+    if (const UINT dpi = getDpiForWindow(window)) return static_cast<int>(dpi);
+  }
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
+int DpiOf(HWND window) {
+  HWND root = window ? ::GetAncestor(window, GA_ROOT) : nullptr;
+  if (root) {
+    if (const auto dpi = reinterpret_cast<INT_PTR>(::GetPropW(root, kDpiProperty))) return static_cast<int>(dpi);
+  }
+  return SystemDpiOf(root);
+}
+
+DpiScale ScaleOf(HWND window) { return DpiScale(DpiOf(window)); }
+
+void SetFormDpi(HWND formWindow, int dpi) {
+  ::SetPropW(formWindow, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(DpiScale(dpi).Dpi())));
+}
+
+void ForgetFormDpi(HWND formWindow) { ::RemovePropW(formWindow, kDpiProperty); }
 
 HBRUSH BrushOf(TColor color) {
   static std::map<TColor, HBRUSH> brushes;
@@ -63,13 +97,13 @@ void SetWindowTextIfChanged(HWND window, const std::wstring& text) {
 }
 
 void ApplyFont(HWND window, const TFont& font) {
-  HFONT wanted = FontOf(font);
+  HFONT wanted = FontOf(font, DpiOf(window));
   if (reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0)) != wanted)
     ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(wanted), TRUE);
 }
 
 void ApplyPlacement(HWND window, const TControl& control, int extraHeight) {
-  const TBounds& bounds = control.Bounds();
+  const TBounds bounds = ScaleOf(window).Bounds(control.Bounds());
   RECT now{};
   ::GetWindowRect(window, &now);
   ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window), reinterpret_cast<POINT*>(&now), 2);

@@ -42,18 +42,20 @@ void ButtonView::DrawItem(const DRAWITEMSTRUCT& item) {
   ::DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
 
   const std::wstring caption = ShownCaption();
-  HGDIOBJ oldFont = ::SelectObject(dc, FontOf(button_.Font()));
+  const DpiScale scale = ScaleOf(Handle());
+  HGDIOBJ oldFont = ::SelectObject(dc, FontOf(button_.Font(), scale.Dpi()));
   RECT measured{0, 0, 0, 0};
   ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &measured, DT_SINGLELINE | DT_CALCRECT);
   const bool picture = HasButtonPicture(button_.ButtonKind(), button_.Glyph());
   const int textWidth = measured.right - measured.left;
-  const int contentWidth = textWidth + (picture ? art::kGlyphSize + kPictureGap : 0);
-  const int shift = pushed ? 1 : 0;
+  const int pictureSize = scale.Length(art::kGlyphSize), gap = scale.Length(kPictureGap);
+  const int contentWidth = textWidth + (picture ? pictureSize + gap : 0);
+  const int shift = pushed ? scale.Length(1) : 0;
   int left = (face.left + face.right - contentWidth) / 2 + shift;
   const int middle = (face.top + face.bottom) / 2 + shift;
   if (picture) {
-    DrawButtonPicture(dc, left, middle - art::kGlyphSize / 2, button_.ButtonKind(), button_.Glyph(), enabled);
-    left += art::kGlyphSize + kPictureGap;
+    DrawButtonPicture(dc, left, middle - pictureSize / 2, button_.ButtonKind(), button_.Glyph(), enabled, pictureSize);
+    left += pictureSize + gap;
   }
   RECT text{left, face.top + shift, left + textWidth, face.bottom + shift};
   ::SetBkMode(dc, TRANSPARENT);
@@ -61,7 +63,7 @@ void ButtonView::DrawItem(const DRAWITEMSTRUCT& item) {
   ::SelectObject(dc, oldFont);
   if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
     RECT focus = item.rcItem;
-    ::InflateRect(&focus, -4, -4);
+    ::InflateRect(&focus, -scale.Length(4), -scale.Length(4));
     ::DrawFocusRect(dc, &focus);
   }
 }

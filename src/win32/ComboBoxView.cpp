@@ -51,7 +51,8 @@ void ComboBoxView::Refresh() {
   if (box_.Editable()) SetWindowTextIfChanged(window, ToWide(box_.Text()));
   ApplyFont(window, box_.Font());
   // The selection field has the control's height; the window reaches down over the open list.
-  const int fieldHeight = box_.Bounds().Height - 6;
+  const DpiScale scale = ScaleOf(window);
+  const int fieldHeight = scale.Length(box_.Bounds().Height) - scale.Length(6);
   if (fieldHeight > 0 && ::SendMessageW(window, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0) != fieldHeight)
     ::SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight);
   const int itemHeight = static_cast<int>(::SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));

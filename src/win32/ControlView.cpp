@@ -119,7 +119,7 @@ void ControlView::Attach(HWND window) {
 }
 
 HWND ControlView::CreateChild(const wchar_t* windowClass, DWORD style, DWORD extendedStyle, HWND parent) {
-  const TBounds& bounds = control_.Bounds();
+  const TBounds bounds = ScaleOf(parent).Bounds(control_.Bounds());
   HWND window =
       ::CreateWindowExW(extendedStyle, windowClass, L"", WS_CHILD | WS_CLIPSIBLINGS | style, bounds.Left, bounds.Top,
                         bounds.Width, bounds.Height, parent, nullptr, ::GetModuleHandleW(nullptr), nullptr);
@@ -129,7 +129,7 @@ HWND ControlView::CreateChild(const wchar_t* windowClass, DWORD style, DWORD ext
 
 // A panel is a control parent: the keyboard's Tab goes on into the controls it holds.
 HWND ControlView::CreatePanel(HWND parent, DWORD style) {
-  const TBounds& bounds = control_.Bounds();
+  const TBounds bounds = ScaleOf(parent).Bounds(control_.Bounds());
   HWND window = ::CreateWindowExW(WS_EX_CONTROLPARENT, PanelClass(), L"",
                                   WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | style, bounds.Left, bounds.Top,
                                   bounds.Width, bounds.Height, parent, nullptr, ::GetModuleHandleW(nullptr), this);

@@ -1,6 +1,7 @@
 #include "win32/FormWindow.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "win32/Appearance.h"
 #include "win32/Pictures.h"
@@ -15,6 +16,32 @@ constexpr UINT kActivateMessage = WM_APP + 1;
 // Sent once after showing: a window that the system never makes active still starts its form.
 constexpr UINT kActivateFallbackMessage = WM_APP + 2;
 constexpr UINT_PTR kFormTimer = 1;
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
+
+// The outer size of a window whose client area is `client` at `dpi`: the frame's parts are the
+// system's at that DPI (Windows 10 1607 and later know them per DPI).
+SIZE FrameFor(SIZE client, DWORD style, DWORD extendedStyle, int dpi) {
+  using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto adjustForDpi = reinterpret_cast<AdjustForDpi>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "AdjustWindowRectExForDpi")));
+  RECT frame{0, 0, client.cx, client.cy};
+  if (!adjustForDpi || !adjustForDpi(&frame, style, FALSE, extendedStyle, static_cast<UINT>(dpi)))
+    ::AdjustWindowRectEx(&frame, style, FALSE, extendedStyle);
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// The emblem as the window's icons, at the sizes of the DPI; the icons they replace are freed.
+void SetIcons(HWND window, int dpi) {
+  const DpiScale scale(dpi);
+  for (const auto& [which, size] : {std::pair{ICON_BIG, 32}, std::pair{ICON_SMALL, 16}}) {
+    HICON icon = EmblemIcon(scale.Length(size));
+    if (!icon) continue;
+    if (auto old = reinterpret_cast<HICON>(::SendMessageW(window, WM_SETICON, which, reinterpret_cast<LPARAM>(icon))))
+      ::DestroyIcon(old);
+  }
+}
 
 std::unique_ptr<ControlView> CreateView(TControl& control, HWND parent) {
   switch (control.Kind()) {
@@ -49,33 +76,38 @@ bool OverlapsEarlierSibling(const TControl& control) {
 }  // namespace
 
 FormWindow::FormWindow(TForm& form, Role role, HWND owner) : ControlView(form), form_(form), role_(role) {
-  const SIZE extent = ControlsExtent();
   const DWORD style =
       (role == Role::Main ? WS_OVERLAPPEDWINDOW : WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME) | WS_CLIPCHILDREN;
   const DWORD extendedStyle = (role == Role::Main ? WS_EX_APPWINDOW : WS_EX_DLGMODALFRAME) | WS_EX_CONTROLPARENT;
+  // The window opens where the system puts it; only then does it know its monitor's DPI, and
+  // takes its size from it before it is shown.
+  HWND window = ::CreateWindowExW(extendedStyle, PanelClass(), ToWide(form.Caption()).c_str(), style, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, ControlsExtent().cx, ControlsExtent().cy, owner, nullptr,
+                                  ::GetModuleHandleW(nullptr), this);
+  Attach(window);
+  const int dpi = SystemDpiOf(window);
+  SetFormDpi(window, dpi);
   // The design size is the client area; the frame is the window system's.
-  RECT frame{0, 0, extent.cx, extent.cy};
-  ::AdjustWindowRectEx(&frame, style, FALSE, extendedStyle);
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
+  const SIZE extent = ScaledExtent();
+  const SIZE frame = FrameFor(extent, style, extendedStyle, dpi);
+  RECT placed{};
+  ::GetWindowRect(window, &placed);
+  int left = placed.left, top = placed.top;
   if (role == Role::Modal) {
     // A form that gave itself a place on the screen is shown there; one that did not is centred
     // over its owner.
     if (form.Bounds().Left != 0 || form.Bounds().Top != 0) {
-      left = form.Bounds().Left;
-      top = form.Bounds().Top;
+      left = DpiScale(dpi).Length(form.Bounds().Left);
+      top = DpiScale(dpi).Length(form.Bounds().Top);
     } else {
       RECT over{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
       if (owner) ::GetWindowRect(owner, &over);
-      left = std::max<int>(0, (over.left + over.right - width) / 2);
-      top = std::max<int>(0, (over.top + over.bottom - height) / 2);
+      left = std::max<int>(0, (over.left + over.right - frame.cx) / 2);
+      top = std::max<int>(0, (over.top + over.bottom - frame.cy) / 2);
     }
   }
-  HWND window = ::CreateWindowExW(extendedStyle, PanelClass(), ToWide(form.Caption()).c_str(), style, left, top, width,
-                                  height, owner, nullptr, ::GetModuleHandleW(nullptr), this);
-  Attach(window);
-  if (HICON big = EmblemIcon(32)) ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  if (HICON small = EmblemIcon(16)) ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  ::SetWindowPos(window, nullptr, left, top, frame.cx, frame.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetIcons(window, dpi);
   // The controls lie in an area of their own the size they need, which scrolls within the window
   // when the window is smaller, so that their places stay the form's.
   area_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, PanelClass(), L"",
@@ -119,6 +151,27 @@ SIZE FormWindow::ControlsExtent() const {
     bottom = std::max<LONG>(bottom, control->Bounds().Top + control->Bounds().Height);
   }
   return {right, bottom};
+}
+
+int FormWindow::Dpi() const { return DpiOf(Handle()); }
+
+SIZE FormWindow::ScaledExtent() const {
+  const SIZE design = ControlsExtent();
+  const DpiScale scale(Dpi());
+  return {scale.Length(design.cx), scale.Length(design.cy)};
+}
+
+void FormWindow::Rescale(int dpi, const RECT& frame) {
+  SetFormDpi(Handle(), dpi);
+  const SIZE extent = ScaledExtent();
+  ::SetWindowPos(area_, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Each view takes its place and font again at the new DPI; the panels draw at it.
+  for (const auto& view : views_) view->Refresh();
+  SetIcons(Handle(), dpi);
+  ::SetWindowPos(Handle(), nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  UpdateScrolling();
+  ::RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void FormWindow::Show() {
@@ -196,6 +249,10 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       }
       return true;
     case WM_SIZE: UpdateScrolling(); return false;
+    case WM_DPICHANGED:
+      // The system suggests the window's new place and size for the new DPI.
+      Rescale(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return true;
     case WM_HSCROLL:
     case WM_VSCROLL: Scroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam)); return true;
     case WM_MOUSEWHEEL: {
@@ -205,6 +262,7 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
       return true;
     }
     case WM_DESTROY:
+      ForgetFormDpi(Handle());
       closed_ = true;
       if (timerRunning_) ::KillTimer(Handle(), kFormTimer);
       timerRunning_ = false;
@@ -215,7 +273,7 @@ bool FormWindow::Message(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& re
 
 void FormWindow::UpdateScrolling() {
   if (!area_) return;
-  const SIZE extent = ControlsExtent();
+  const SIZE extent = ScaledExtent();
   // Showing or hiding one scroll bar changes the room for the other: twice settles both.
   for (int pass = 0; pass < 2; ++pass) {
     RECT client;
@@ -241,11 +299,11 @@ void FormWindow::UpdateScrolling() {
 void FormWindow::Scroll(int bar, int request) {
   SCROLLINFO info{sizeof info, SIF_ALL, 0, 0, 0, 0, 0};
   ::GetScrollInfo(Handle(), bar, &info);
-  constexpr int kLine = 20;
+  const int line = DpiScale(Dpi()).Length(20);
   int position = info.nPos;
   switch (request) {
-    case SB_LINEUP: position -= kLine; break;
-    case SB_LINEDOWN: position += kLine; break;
+    case SB_LINEUP: position -= line; break;
+    case SB_LINEDOWN: position += line; break;
     case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
     case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
     case SB_THUMBTRACK:

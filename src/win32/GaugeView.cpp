@@ -32,7 +32,8 @@ void GaugeView::Paint(HDC dc) {
   RECT frame;
   ::GetClientRect(Handle(), &frame);
   RECT inside = frame;
-  ::InflateRect(&inside, -2, -2);
+  const DpiScale scale = ScaleOf(Handle());
+  ::InflateRect(&inside, -scale.Length(2), -scale.Length(2));
   ::FillRect(dc, &frame, FaceBrush());
   ::FillRect(dc, &inside, BrushOf(clWhite));
   const int filled = (inside.right - inside.left) * gauge_.PercentDone() / 100;
@@ -40,7 +41,7 @@ void GaugeView::Paint(HDC dc) {
   ::FillRect(dc, &fill, BrushOf(::IsWindowEnabled(Handle()) ? kFill : kDisabledFill));
 
   const std::wstring text = Text();
-  HGDIOBJ oldFont = ::SelectObject(dc, FontOf(gauge_.Font()));
+  HGDIOBJ oldFont = ::SelectObject(dc, FontOf(gauge_.Font(), scale.Dpi()));
   ::SetBkMode(dc, TRANSPARENT);
   const UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
   // The text twice: in the font's colour over the white part, in white over the fill.

@@ -1,6 +1,7 @@
 #include "win32/HelpText.h"
 
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -17,6 +18,17 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kEntities
 // Ends the text being written with a line break unless it already ends one (or is empty).
 void EndLine(std::string& text) {
   if (!text.empty() && text.back() != '\n') text += "\r\n";
+}
+
+// The context of a link's tag (`a href="help:N"`); 0 for a tag that is no link to a page.
+int LinkContext(std::string_view tag) {
+  constexpr std::string_view kStart = "a href=\"help:";
+  if (tag.substr(0, kStart.size()) != kStart) return 0;
+  const std::string_view rest = tag.substr(kStart.size());
+  int context = 0;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), context);
+  if (error != std::errc() || end == rest.data() + rest.size() || *end != '"') return 0;
+  return context;
 }
 
 void EmptyLine(std::string& text) {
@@ -114,6 +126,7 @@ void AppendRtfCharacters(std::string& rtf, std::string_view utf8) {
 std::string RtfOfHtml(std::string_view html) {
   std::string rtf;
   bool preformatted = false;
+  bool inLink = false;
   std::size_t at = 0;
   auto space = [&rtf] {
     if (!rtf.empty() && rtf.back() != ' ' && rtf.back() != '\n') rtf += ' ';
@@ -127,6 +140,12 @@ std::string RtfOfHtml(std::string_view html) {
       at = close + 1;
       if (tag == "b" || tag == "i") {
         rtf += tag == "b" ? "{\\b " : "{\\i ";
+      } else if (LinkContext(tag) != 0) {
+        rtf += "{\\cf1\\ul ";
+        inLink = true;
+      } else if (tag == "/a") {
+        if (inLink) rtf += "}";
+        inLink = false;
       } else if (tag == "/b" || tag == "/i") {
         rtf += "}";
       } else if (tag == "p") {
@@ -184,12 +203,31 @@ std::string RtfOfHtml(std::string_view html) {
 }
 
 std::string HelpPageRtf(const HelpPage& page) {
-  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}\\f0\\fs20 ";
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}";
+  // The colour table's first entry is the text's own colour; the second the links'.
+  rtf += "{\\colortbl ;\\red" + std::to_string(kLinkColour & 0xFF) + "\\green" +
+         std::to_string((kLinkColour >> 8) & 0xFF) + "\\blue" + std::to_string((kLinkColour >> 16) & 0xFF) + ";}";
+  rtf += "\\f0\\fs20 ";
   rtf += "{\\b\\fs28 ";
   AppendRtfCharacters(rtf, page.Title);
   rtf += "}\\par\\par\n";
   rtf += RtfOfHtml(page.Body);
   return rtf + "}";
+}
+
+std::vector<HelpLink> HelpLinksOfHtml(std::string_view html) {
+  std::vector<HelpLink> links;
+  std::size_t at = 0;
+  while ((at = html.find("<a ", at)) != std::string_view::npos) {
+    const std::size_t close = html.find('>', at);
+    if (close == std::string_view::npos) break;
+    const int context = LinkContext(html.substr(at + 1, close - at - 1));
+    const std::size_t end = html.find("</a>", close);
+    if (end == std::string_view::npos) break;
+    if (context != 0) links.push_back({context, PlainTextOfHtml(html.substr(close + 1, end - close - 1))});
+    at = end;
+  }
+  return links;
 }
 
 }  // namespace vxf::win32

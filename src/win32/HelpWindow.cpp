@@ -19,6 +19,24 @@ constexpr int kPageWidth = 480;  // the page beside the contents, as the window 
 constexpr int kWindowHeight = 480;
 constexpr int kItemPadding = 4;    // on each side of an entry's text, beyond the list's own
 constexpr int kContentsEntry = 0;  // the list's own first entry: the contents page
+// Posted by a click on a link, with the page's context: the page is changed once the rich edit
+// box has finished with the click.
+constexpr UINT kFollowLinkMessage = WM_APP + 20;
+
+std::string EscapedHtml(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '&')
+      escaped += "&amp;";
+    else if (c == '<')
+      escaped += "&lt;";
+    else if (c == '>')
+      escaped += "&gt;";
+    else
+      escaped += c;
+  }
+  return escaped;
+}
 
 const wchar_t* HelpClass(WNDPROC procedure) {
   static const wchar_t* name = [procedure] {
@@ -35,11 +53,12 @@ const wchar_t* HelpClass(WNDPROC procedure) {
   return name;
 }
 
-// The contents page: every page's title in a list.
+// The contents page: every page's title in a list, each a link to its page.
 const HelpPage& ContentsPage() {
   static const std::string body = [] {
     std::string list = "<ul>";
-    for (const HelpPage& page : AllHelpPages()) list += "<li>" + std::string(page.Title) + "</li>";
+    for (const HelpPage& page : AllHelpPages())
+      list += "<li><a href=\"help:" + std::to_string(page.Context) + "\">" + EscapedHtml(page.Title) + "</a></li>";
     return list + "</ul>";
   }();
   static const HelpPage page{kContentsEntry, "Contents", body};
@@ -69,7 +88,8 @@ int ContentsWidth(HWND list) {
   }
   ::SelectObject(dc, previousFont);
   ::ReleaseDC(list, dc);
-  return widest + 2 * kItemPadding + 2 * ::GetSystemMetrics(SM_CXEDGE) + ::GetSystemMetrics(SM_CXVSCROLL);
+  return widest + 2 * ScaleOf(list).Length(kItemPadding) + 2 * ::GetSystemMetrics(SM_CXEDGE) +
+         ::GetSystemMetrics(SM_CXVSCROLL);
 }
 
 }  // namespace
@@ -85,9 +105,12 @@ HelpWindow::HelpWindow(HWND owner) {
   page_ = ::CreateWindowExW(WS_EX_CLIENTEDGE, RichEditClass(), L"",
                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0, 0,
                             0, window_, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  // Drawn at the DPI of the monitor it opens on.
+  const DpiScale scale(SystemDpiOf(window_));
   TFont font;
   for (HWND child : {contents_, page_})
-    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(font)), FALSE);
+    ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(font, scale.Dpi())), FALSE);
+  ::SendMessageW(page_, EM_SETEVENTMASK, 0, ENM_LINK);
   ::SendMessageW(contents_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"Contents"));
   for (const HelpPage& page : AllHelpPages()) {
     const LRESULT row =
@@ -96,10 +119,10 @@ HelpWindow::HelpWindow(HWND owner) {
   }
   // As wide as the contents list and a page beside it need, its outer size from that client size.
   contentsWidth_ = ContentsWidth(contents_);
-  RECT size{0, 0, contentsWidth_ + kPageWidth + 3 * kMargin, 0};
+  RECT size{0, 0, contentsWidth_ + scale.Length(kPageWidth + 3 * kMargin), 0};
   ::AdjustWindowRectEx(&size, static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(::GetWindowLongPtrW(window_, GWL_EXSTYLE)));
-  ::SetWindowPos(window_, nullptr, 0, 0, size.right - size.left, kWindowHeight,
+  ::SetWindowPos(window_, nullptr, 0, 0, size.right - size.left, scale.Length(kWindowHeight),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Layout();
   Show(kContentsEntry);
@@ -124,12 +147,14 @@ void HelpWindow::Show(int context) {
   const HelpPage* page = FindHelpPage(context);
   context_ = page ? page->Context : kContentsEntry;
   const HelpPage& shown = page ? *page : ContentsPage();
+  links_.clear();
   if (std::wstring(RichEditClass()) == L"EDIT") {
     ::SetWindowTextW(page_, ToWide(HelpPageText(shown)).c_str());
   } else {
     const std::string rtf = HelpPageRtf(shown);
     SETTEXTEX how{ST_DEFAULT, CP_ACP};
     ::SendMessageW(page_, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&how), reinterpret_cast<LPARAM>(rtf.c_str()));
+    MarkLinks(std::string(shown.Body));
   }
   const int rows = static_cast<int>(::SendMessageW(contents_, LB_GETCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row)
@@ -138,6 +163,36 @@ void HelpWindow::Show(int context) {
 }
 
 std::wstring HelpWindow::PageText() const { return WindowText(page_); }
+
+void HelpWindow::MarkLinks(const std::string& html) {
+  // Each link's text is sought after the one before it; text like a link's that is not a link
+  // (not in the links' colour) is passed over.
+  LONG from = 0;
+  for (const HelpLink& link : HelpLinksOfHtml(html)) {
+    const std::wstring text = ToWide(link.Text);
+    for (;;) {
+      FINDTEXTEXW find{{from, -1}, text.c_str(), {0, 0}};
+      if (::SendMessageW(page_, EM_FINDTEXTEXW, FR_DOWN | FR_MATCHCASE, reinterpret_cast<LPARAM>(&find)) < 0) {
+        from = -1;
+        break;
+      }
+      from = find.chrgText.cpMax;
+      ::SendMessageW(page_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&find.chrgText));
+      CHARFORMAT2W format{};
+      format.cbSize = sizeof format;
+      ::SendMessageW(page_, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+      if (!(format.dwMask & CFM_COLOR) || format.crTextColor != kLinkColour) continue;
+      format.dwMask = CFM_LINK;
+      format.dwEffects = CFE_LINK;
+      ::SendMessageW(page_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+      links_.push_back({find.chrgText, link.Context});
+      break;
+    }
+    if (from < 0) break;
+  }
+  CHARRANGE start{0, 0};
+  ::SendMessageW(page_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&start));
+}
 
 void HelpWindow::CentreOnOwner() {
   const HWND owner = ::GetWindow(window_, GW_OWNER);
@@ -159,11 +214,11 @@ void HelpWindow::CentreOnOwner() {
 void HelpWindow::Layout() {
   RECT client;
   ::GetClientRect(window_, &client);
-  const int height = client.bottom - 2 * kMargin;
-  ::MoveWindow(contents_, kMargin, kMargin, contentsWidth_, height, TRUE);
-  const int pageLeft = 2 * kMargin + contentsWidth_;
-  ::MoveWindow(page_, pageLeft, kMargin, std::max(0, static_cast<int>(client.right) - pageLeft - kMargin), height,
-               TRUE);
+  const int margin = ScaleOf(window_).Length(kMargin);
+  const int height = client.bottom - 2 * margin;
+  ::MoveWindow(contents_, margin, margin, contentsWidth_, height, TRUE);
+  const int pageLeft = 2 * margin + contentsWidth_;
+  ::MoveWindow(page_, pageLeft, margin, std::max(0, static_cast<int>(client.right) - pageLeft - margin), height, TRUE);
 }
 
 LRESULT CALLBACK HelpWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -182,6 +237,17 @@ LRESULT CALLBACK HelpWindow::Procedure(HWND window, UINT message, WPARAM wParam,
           return 0;
         }
         break;
+      case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->hwndFrom != self->page_ || header->code != EN_LINK) break;
+        const auto* link = reinterpret_cast<const ENLINK*>(lParam);
+        if (link->msg != WM_LBUTTONUP) return 0;
+        for (const LinkPlace& place : self->links_)
+          if (link->chrg.cpMin < place.Range.cpMax && place.Range.cpMin < link->chrg.cpMax)
+            ::PostMessageW(window, kFollowLinkMessage, static_cast<WPARAM>(place.Context), 0);
+        return 0;
+      }
+      case kFollowLinkMessage: self->Show(static_cast<int>(wParam)); return 0;
       case WM_CTLCOLORSTATIC:  // the read-only page stays white
         ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
         return reinterpret_cast<LRESULT>(BrushOf(clWhite));

@@ -19,13 +19,14 @@ void ImageView::Paint(HDC dc) {
   if (image_.Picture() != "logo") return;
   RECT client;
   ::GetClientRect(Handle(), &client);
-  const SIZE logo = LogoSize();
+  const int dpi = DpiOf(Handle());
+  const SIZE logo = LogoSize(dpi);
   int left = 0, top = 0;
   if (image_.Center()) {
     left = (client.right - logo.cx) / 2;
     top = (client.bottom - logo.cy) / 2;
   }
-  DrawLogo(dc, left, top);
+  DrawLogo(dc, left, top, dpi);
 }
 
 }  // namespace vxf::win32

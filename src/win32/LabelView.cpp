@@ -38,7 +38,7 @@ void LabelView::DrawItem(const DRAWITEMSTRUCT& item) {
   RECT area = item.rcItem;
   ::FillRect(dc, &area, FaceBrush());
   const std::wstring text = ToWide(label_.Caption());
-  HGDIOBJ oldFont = ::SelectObject(dc, FontOf(label_.Font()));
+  HGDIOBJ oldFont = ::SelectObject(dc, FontOf(label_.Font(), DpiOf(Handle())));
   ::SetBkMode(dc, TRANSPARENT);
   DrawStateText(dc, text, area, TextFormat(label_), ::IsWindowEnabled(Handle()) != FALSE, label_.Font().Color);
   ::SelectObject(dc, oldFont);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -342,27 +343,57 @@ int NameSize(HDC dc) {
 
 bool HasButtonPicture(TButtonKind kind, TGlyph glyph) { return art::ButtonGlyph(kind, glyph).has_value(); }
 
-void DrawButtonPicture(HDC dc, int left, int top, TButtonKind kind, TGlyph glyph, bool enabled) {
+void DrawButtonPicture(HDC dc, int left, int top, TButtonKind kind, TGlyph glyph, bool enabled, int size) {
   const std::optional<art::Glyph> found = art::ButtonGlyph(kind, glyph);
-  if (!found) return;
+  if (!found || size <= 0) return;
   const art::Inks inks = enabled ? found->inks : art::DisabledInks();
-  const int size = art::kGlyphSize;
+  // The shapes are laid out for art::kGlyphSize; at another size the drawing is scaled as it is
+  // drawn, so that its lines stay sharp.
+  const double factor = static_cast<double>(size) / art::kGlyphSize;
   Blend(dc, left, top,
-        RenderWithAlpha(size, size, [&](Canvas& canvas) { DrawPicture(canvas.Dc(), found->picture, inks); }), size,
-        size);
+        RenderWithAlpha(size, size,
+                        [&](Canvas& canvas) {
+                          ::SetGraphicsMode(canvas.Dc(), GM_ADVANCED);
+                          const XFORM scaled{static_cast<FLOAT>(factor), 0, 0, static_cast<FLOAT>(factor), 0, 0};
+                          ::SetWorldTransform(canvas.Dc(), &scaled);
+                          DrawPicture(canvas.Dc(), found->picture, inks);
+                        }),
+        size, size);
 }
 
-SIZE LogoSize() { return {art::kLogoWidth, art::kLogoHeight}; }
+SIZE LogoSize(int dpi) {
+  const DpiScale scale(dpi);
+  return {scale.Length(art::kLogoWidth), scale.Length(art::kLogoHeight)};
+}
 
-void DrawLogo(HDC dc, int left, int top) {
-  const int width = art::kLogoWidth, height = art::kLogoHeight;
-  // The emblem does not depend on what lies beneath it: drawn once, laid over at every painting.
-  static const std::vector<std::uint32_t> emblem = RenderWithAlpha(width, height, [](Canvas& canvas) {
-    DrawEmblem(canvas, art::kLogoEmblemLeft, art::kLogoEmblemTop, art::kLogoEmblemSide);
-  });
-  Blend(dc, left, top, emblem, width, height);
-  // The letters are drawn at their own size, where the system smooths them itself; the name's
-  // size depends on the font alone, so it is sought once.
+void DrawLogo(HDC dc, int left, int top, int dpi) {
+  const DpiScale scale(dpi);
+  const SIZE size = LogoSize(dpi);
+  const double factor = scale.Factor();
+  // The emblem does not depend on what lies beneath it: drawn once per DPI, laid over at every
+  // painting.
+  static std::map<int, std::vector<std::uint32_t>> emblems;
+  auto emblem = emblems.find(scale.Dpi());
+  if (emblem == emblems.end()) {
+    emblem = emblems
+                 .emplace(scale.Dpi(), RenderWithAlpha(size.cx, size.cy,
+                                                       [factor](Canvas& canvas) {
+                                                         DrawEmblem(canvas, art::kLogoEmblemLeft * factor,
+                                                                    art::kLogoEmblemTop * factor,
+                                                                    art::kLogoEmblemSide * factor);
+                                                       }))
+                 .first;
+  }
+  Blend(dc, left, top, emblem->second, size.cx, size.cy);
+  // The letters and the rule are laid out at the design's size and drawn through a transformation
+  // to the DPI's: the system draws the letters at the size they come out at and smooths them
+  // itself, so they stay sharp. The name's size depends on the font alone, so it is sought once.
+  const int saved = ::SaveDC(dc);
+  ::SetGraphicsMode(dc, GM_ADVANCED);
+  const XFORM placed{static_cast<FLOAT>(factor), 0, 0, static_cast<FLOAT>(factor), static_cast<FLOAT>(left),
+                     static_cast<FLOAT>(top)};
+  ::SetWorldTransform(dc, &placed);
+  left = top = 0;
   static const int nameSize = NameSize(dc);
   HFONT name = BoldArial(nameSize);
   DrawLogoLine(dc, left, top, art::kLogoName, name, art::kLogoNameLetterSpacing, art::kLogoNameColour,
@@ -379,6 +410,7 @@ void DrawLogo(HDC dc, int left, int top) {
   DrawLogoLine(dc, left, top, art::kLogoTag, tag, art::kLogoTagLetterSpacing, art::kLogoTagColour,
                art::kLogoTagBaseline);
   ::DeleteObject(tag);
+  ::RestoreDC(dc, saved);
 }
 
 HICON EmblemIcon(int size) {

@@ -4,18 +4,23 @@
 
 #include <windows.h>
 
+#include "art/Glyphs.h"
 #include "forms/Controls.h"
+#include "win32/DpiScale.h"
 
 namespace vxf::win32 {
 
 // Whether a button of this kind and glyph shows a picture.
 bool HasButtonPicture(TButtonKind kind, TGlyph glyph);
-// Draws it, art::kGlyphSize square, with its top-left corner at (left, top), greyed when disabled.
-void DrawButtonPicture(HDC dc, int left, int top, TButtonKind kind, TGlyph glyph, bool enabled);
+// Draws it, `size` pixels square (art::kGlyphSize at the design's DPI), with its top-left corner
+// at (left, top), greyed when disabled.
+void DrawButtonPicture(HDC dc, int left, int top, TButtonKind kind, TGlyph glyph, bool enabled,
+                       int size = art::kGlyphSize);
 
-// The logo's design size; DrawLogo draws it at that size with its top-left corner at (left, top).
-SIZE LogoSize();
-void DrawLogo(HDC dc, int left, int top);
+// The logo's size at a DPI; DrawLogo draws it at that size with its top-left corner at (left, top),
+// every part of it drawn at that size rather than stretched.
+SIZE LogoSize(int dpi = kDesignDpi);
+void DrawLogo(HDC dc, int left, int top, int dpi = kDesignDpi);
 
 // The emblem as an icon of size x size pixels; null when it cannot be made.
 HICON EmblemIcon(int size);

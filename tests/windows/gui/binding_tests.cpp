@@ -3,6 +3,8 @@
 // writes do not come back as input), and a modal form's result.
 #include <windows.h>
 
+#include <richedit.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -438,6 +440,71 @@ TEST_F(BindingTest, AWindowSmallerThanTheFormScrollsItsControlsWhichKeepTheirPla
   EXPECT_EQ(topOnScreen(Window("Label")), before);
 }
 
+// At another monitor's DPI (WM_DPICHANGED, as the system sends it when the window moves to a
+// monitor of another scale), every control is placed, sized and lettered at that DPI, the window
+// takes the place the system suggests, and back at 96 dpi everything is as it was.
+TEST_F(BindingTest, AtAnotherDpiEveryControlIsPlacedAndLetteredToScale) {
+  window->Show();
+  auto placeOf = [&](HWND control) {
+    RECT rect;
+    ::GetWindowRect(control, &rect);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  };
+  auto fontHeight = [](HWND control) {
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+    return font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+  };
+  auto changeDpi = [&](int dpi, RECT frame) {
+    ::SendMessageW(window->Handle(), 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&frame));
+  };
+  const int designDpi = window->Dpi();
+  ASSERT_EQ(designDpi, 96);  // the suite's Wine runs at the design's DPI
+  const RECT labelBefore = placeOf(Window("Label"));
+  const LONG editFontBefore = fontHeight(Window("Edit"));
+
+  for (int dpi : {144, 192}) {
+    SCOPED_TRACE(dpi);
+    const DpiScale scale(dpi);
+    const RECT suggested{50, 60, 50 + scale.Length(340), 60 + scale.Length(280)};
+    changeDpi(dpi, suggested);
+    EXPECT_EQ(window->Dpi(), dpi);
+    RECT now;
+    ::GetWindowRect(window->Handle(), &now);
+    EXPECT_EQ(now.left, suggested.left);
+    EXPECT_EQ(now.right, suggested.right);
+    EXPECT_EQ(now.bottom, suggested.bottom);
+    struct Control {
+      const char* name;
+      TControl& control;
+    };
+    const Control controls[] = {{"Box", form.Box},   {"Label", form.Label}, {"Button", form.Button},
+                                {"Edit", form.Edit}, {"List", form.List},   {"Gauge", form.Gauge}};
+    for (const Control& c : controls) {
+      SCOPED_TRACE(c.name);
+      const RECT place = placeOf(Window(c.name));
+      const TBounds wanted = scale.Bounds(c.control.Bounds());
+      EXPECT_EQ(place.left, wanted.Left);
+      EXPECT_EQ(place.top, wanted.Top);
+      EXPECT_EQ(place.right - place.left, wanted.Width);
+      EXPECT_EQ(place.bottom - place.top, wanted.Height);
+    }
+    EXPECT_EQ(fontHeight(Window("Edit")), scale.FontHeight(editFontBefore));
+    // The scroll range is the scaled form: nothing of it is out of reach.
+    SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
+    ::GetScrollInfo(window->Handle(), SB_VERT, &info);
+    EXPECT_EQ(info.nMax, scale.Length(240) - 1);
+  }
+  changeDpi(96, RECT{50, 60, 390, 340});
+  const RECT labelAfter = placeOf(Window("Label"));
+  EXPECT_EQ(labelAfter.left, labelBefore.left);
+  EXPECT_EQ(labelAfter.top, labelBefore.top);
+  EXPECT_EQ(labelAfter.right, labelBefore.right);
+  EXPECT_EQ(fontHeight(Window("Edit")), editFontBefore);
+}
+
 TEST_F(BindingTest, HelpOpensAtTheContextAskedForOrAtTheContents) {
   host.SetMainWindow(window->Handle());
   ASSERT_FALSE(AllHelpPages().empty());
@@ -516,6 +583,47 @@ TEST_F(BindingTest, HelpContentsShowEveryEntryWhole) {
   }
   ::SelectObject(dc, previousFont);
   ::ReleaseDC(list, dc);
+}
+
+// The contents page links every page; each link lies on its title, and a click on it (the mouse
+// as the operator uses it, on the rich edit box) opens that page.
+TEST_F(BindingTest, AClickOnAHelpLinkOpensItsPage) {
+  host.SetMainWindow(window->Handle());
+  host.ShowHelp(0);
+  ASSERT_NE(host.Help(), nullptr);
+  HelpWindow& help = *host.Help();
+  ASSERT_EQ(help.CurrentContext(), 0);
+  const auto& links = help.Links();
+  ASSERT_EQ(links.size(), AllHelpPages().size());
+  const HWND page = help.Page();
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const HelpPage& target = AllHelpPages()[i];
+    SCOPED_TRACE(target.Title);
+    EXPECT_EQ(links[i].Context, target.Context);
+    std::wstring text(static_cast<std::size_t>(links[i].Range.cpMax - links[i].Range.cpMin) + 1, L'\0');
+    TEXTRANGEW range{links[i].Range, text.data()};
+    ::SendMessageW(page, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+    text.resize(text.size() - 1);
+    EXPECT_EQ(text, ToWide(target.Title));
+  }
+  // A click on a link further down the list, in the middle of its text.
+  const std::size_t chosen = links.size() / 2;
+  const int target = links[chosen].Context;
+  const LONG middle = (links[chosen].Range.cpMin + links[chosen].Range.cpMax) / 2;
+  POINTL at{};
+  ::SendMessageW(page, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), middle);
+  const LPARAM point = MAKELPARAM(at.x + 1, at.y + 3);
+  ::SendMessageW(page, WM_MOUSEMOVE, 0, point);
+  ::SendMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  ::SendMessageW(page, WM_LBUTTONUP, 0, point);
+  loop.ProcessMessages();
+  EXPECT_EQ(help.CurrentContext(), target);
+  EXPECT_EQ(help.PageText().rfind(ToWide(FindHelpPage(target)->Title), 0), 0u);
+  // A click on plain text follows nothing.
+  ::SendMessageW(page, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  ::SendMessageW(page, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  loop.ProcessMessages();
+  EXPECT_EQ(help.CurrentContext(), target);
 }
 
 TEST_F(BindingTest, NoWindowOutlivesItsView) {

@@ -64,6 +64,23 @@ TEST(HelpText, TurnsTheMarkupIntoRichTextWithItsSpecialsEscaped) {
   for (const Case& c : cases) EXPECT_EQ(RtfOfHtml(c.html), c.rtf) << c.html;
 }
 
+TEST(HelpText, LinksToPagesAreMarkedAndListedInTheirOrder) {
+  const std::string_view html =
+      "<p>See <a href=\"help:3\">Ports &amp; cables</a> and <a href=\"http://x\">this</a>, then "
+      "<a href=\"help:12\"><b>Verify</b></a>.</p>";
+  const std::vector<HelpLink> links = HelpLinksOfHtml(html);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].Context, 3);
+  EXPECT_EQ(links[0].Text, "Ports & cables");
+  EXPECT_EQ(links[1].Context, 12);
+  EXPECT_EQ(links[1].Text, "Verify");
+  // In the rich text a page's link is in the links' colour and underlined; another link is text.
+  EXPECT_EQ(RtfOfHtml(html),
+            "\\pard See {\\cf1\\ul Ports & cables} and this, then {\\cf1\\ul {\\b Verify}}.\\par\\par\n");
+  EXPECT_NE(HelpPageRtf({1, "T", html}).find("{\\colortbl ;\\red0\\green51\\blue204;}"), std::string::npos);
+  EXPECT_EQ(PlainTextOfHtml(html), "See Ports & cables and this, then Verify.");
+}
+
 TEST(HelpText, EveryPageBeginsWithItsTitleAndKeepsNoMarkup) {
   ASSERT_FALSE(AllHelpPages().empty());
   for (const HelpPage& page : AllHelpPages()) {
