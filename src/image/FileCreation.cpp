@@ -108,8 +108,9 @@ int CreatePrivateBeside(const std::string& target, unsigned mode, std::string& t
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = stem + UniquePart() + ".part";
 #ifdef _WIN32
-    // Opened so that the file can be renamed into place while this program still reads it.
-    HANDLE handle = ::CreateFileW(win32::ToWide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+    // Shared for deleting, so that the file can be renamed into place while this program still
+    // reads it; without delete access of its own, so that other programs can read it as usual.
+    HANDLE handle = ::CreateFileW(win32::ToWide(candidate).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {

@@ -214,6 +214,7 @@ TEST_F(PreparationTest, ALineWithAFlippedByteRefusesTheFile) {
   EXPECT_FALSE(std::filesystem::exists(AppFile("flip.BIN")));
 }
 
+#ifndef _WIN32  // Wine makes no symbolic links; the Windows refusal of reparse points is not reached here
 // Converted files are made privately and put in place whole, over whatever was there: a link
 // planted at the block file's name is replaced, and the file it pointed to is left alone.
 TEST_F(PreparationTest, ConvertedFilesReplaceAPlantedLinkWithoutWritingThroughIt) {
@@ -229,6 +230,7 @@ TEST_F(PreparationTest, ConvertedFilesReplaceAPlantedLinkWithoutWritingThroughIt
   EXPECT_EQ(std::filesystem::file_size(AppFile("fw.VXF")), 3u * 135 + 4);
   EXPECT_TRUE(form->BtnStartRun.Visible());
 }
+#endif
 
 TEST_F(PreparationTest, AFileGoneBeforeItIsLookedAtAsksForAnother) {
   dir.Write("gone.vxf", "x");
