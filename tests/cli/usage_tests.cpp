@@ -23,7 +23,7 @@ TEST(Usage, PortAndFileAdviceNamesThisSystemsThings) {
   const std::string text = UsageText();
 #ifdef _WIN32
   const std::string_view mentions[] = {"Device Manager", "Ports (COM & LPT)", "%LOCALAPPDATA%\\vxfflash\\",
-                                       "%APPDATA%\\vxfflash\\", "DIR\\COMn\\"};
+                                       "%APPDATA%\\vxfflash\\", "DIR\\COMn-unit\\"};
 #else
   const std::string_view mentions[] = {"no COM port maps", "/dev/serial/by-id", "~/.local/state/vxfflash/", "DIR/COMn/",
                                        "vxfflash-unit --help"};

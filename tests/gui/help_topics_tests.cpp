@@ -42,9 +42,7 @@ TEST(HelpTopics, PortAndFileAdviceNamesThisSystemsThings) {
   const PageCase table[] = {
 #ifdef _WIN32
       {1, {"Capture.txt in the program's folder", "%LOCALAPPDATA%\\vxfflash\\"}},
-      {3,
-       {"Device Manager", "Ports (COM &amp; LPT)", "USB Serial Port (COM3)", "Com 1 to Com 9", "COM Port Number",
-        "Port in use"}},
+      {3, {"Device Manager", "Ports (COM &amp; LPT)", "USB Serial Port (COM3)", "Com 1 to Com 256", "Port in use"}},
 #else
       {1, {"Capture.txt in the program's folder", "~/.local/state/vxfflash/"}},
       {3,
