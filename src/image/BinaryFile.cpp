@@ -20,7 +20,6 @@ namespace vxf {
 namespace {
 
 #ifndef _WIN32
-int OpenNamed(const std::string& path, int flags) { return ::open(path.c_str(), flags); }
 int RemoveNamed(const std::string& path) { return std::remove(path.c_str()); }
 #endif
 
@@ -95,19 +94,24 @@ void BinaryFile::Open(const std::string& path, Mode mode, unsigned createMode) {
     publishPath_ = path;
     return;
   }
-  int descriptor;
-  do {
-    descriptor = OpenNamed(path, O_RDONLY | O_CLOEXEC);
-  } while (descriptor < 0 && errno == EINTR);
+  int descriptor = OpenForReading(path);
   if (descriptor < 0) ThrowLastError();
   descriptor_ = descriptor;
 }
 
 void BinaryFile::Publish() {
-  if (!IsPrivate()) return;
-  if (!ReplaceFile(privatePath_, publishPath_)) ThrowLastError();
+  if (!TryPublish()) ThrowLastError();
+}
+
+bool BinaryFile::TryPublish() {
+  if (!IsPrivate()) return true;
+  if (!ReplaceFile(privatePath_, publishPath_)) {
+    if (errno == EBUSY) return false;
+    ThrowLastError();
+  }
   privatePath_.clear();
   publishPath_.clear();
+  return true;
 }
 
 void BinaryFile::Discard() {

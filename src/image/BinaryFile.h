@@ -45,6 +45,11 @@ class BinaryFile {
   // Puts a private file, written whole, at the path it was opened for, open or closed; nothing for
   // any other file. InOutError when the system refuses; the file then stays private.
   void Publish();
+  // The same, but false, the file staying private, when another program holds the path open so
+  // that it cannot be replaced (Windows); the job can then go on with its own file.
+  bool TryPublish();
+  // The private file's own name; empty once published.
+  const std::string& PrivatePath() const { return privatePath_; }
   // Closes without reporting and removes a private file that was never published.
   void Discard();
   // Whether a file opened Private has not been published yet (closed or not).

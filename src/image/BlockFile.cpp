@@ -49,6 +49,11 @@ void BlockFile::Publish() {
   file_.Publish();
 }
 
+bool BlockFile::TryPublish() {
+  WritePending();
+  return file_.TryPublish();
+}
+
 void BlockFile::Discard() {
   pending_.clear();
   file_.Discard();

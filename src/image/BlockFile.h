@@ -65,6 +65,9 @@ class BlockFile {
   bool IsOpen() const { return file_.IsOpen(); }
   // Puts a private block file, written whole, at its path; it stays open for reading.
   void Publish();
+  // See BinaryFile::TryPublish and PrivatePath.
+  bool TryPublish();
+  const std::string& PrivatePath() const { return file_.PrivatePath(); }
   // Closes without reporting, drops pending writes and removes a private file never published.
   void Discard();
 

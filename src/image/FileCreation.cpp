@@ -103,6 +103,35 @@ int OpenForWriting(const std::string& path, unsigned mode, bool readWrite, bool 
   return descriptor;
 }
 
+int OpenForReading(const std::string& path) {
+#ifdef _WIN32
+  HANDLE handle =
+      ::CreateFileW(win32::ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+            : error == ERROR_ACCESS_DENIED                                 ? EACCES
+            : error == ERROR_SHARING_VIOLATION                             ? EBUSY
+            : error == ERROR_TOO_MANY_OPEN_FILES                           ? EMFILE
+                                                                           : EIO;
+    return -1;
+  }
+  int descriptor = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), O_RDONLY | O_BINARY);
+  if (descriptor < 0) {
+    ::CloseHandle(handle);
+    errno = EMFILE;
+  }
+  return descriptor;
+#else
+  int descriptor;
+  do {
+    descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (descriptor < 0 && errno == EINTR);
+  return descriptor;
+#endif
+}
+
 int CreatePrivateBeside(const std::string& target, unsigned mode, std::string& temporaryPath) {
   std::string stem = DirectoryOf(target) + "." + std::string(FileNameOf(target)) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {

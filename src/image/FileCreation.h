@@ -18,6 +18,11 @@ inline constexpr unsigned kSharedFileMode = 0644;
 // throws InOutError.
 int OpenForWriting(const std::string& path, unsigned mode, bool readWrite, bool truncate, bool append);
 
+// Opens an existing file for reading; -1 with errno set when it cannot be. On Windows others may
+// still rename or delete the file meanwhile, as they may on POSIX systems, so that a finished file
+// can be replaced while a job reads its own copy.
+int OpenForReading(const std::string& path);
+
 // Creates a new file beside `target` under a name no other file has (created exclusively, so
 // never through a link) and returns its descriptor; `temporaryPath` receives its name. The file
 // is empty, readable and writable, with `mode`.

@@ -47,6 +47,7 @@ class ImageFile {
   bool IsOpen() const { return file_.IsOpen(); }
   // A private image, whole, is put at its path (see BinaryFile::Publish); Discard removes it.
   void Publish() { file_.Publish(); }
+  bool TryPublish() { return file_.TryPublish(); }
   void Discard();
 
   // Number of 128-byte blocks that the block file is made from.

@@ -188,8 +188,14 @@ bool TForm1::RunPreparationStep(std::int16_t state) {
         // firmware: it never reaches the ready panel.
         if (summary.BlockCount == 0)
           throw ConvertError(NoFirmwareText(SourceFileName, "no data, or only erased FF bytes"));
-        NamingFile(Beside(BinFileName, SourceFileName), [this] { Image.Publish(); });
-        NamingFile(Beside(BlockFileName, SourceFileName), [this] { Blocks.Publish(); });
+        // Another program may hold the finished files of the same source open (Windows lets no
+        // file so held be replaced): this job then keeps its own block file, under its own name.
+        NamingFile(Beside(BinFileName, SourceFileName), [this] {
+          if (!Image.TryPublish()) Image.Discard();
+        });
+        NamingFile(Beside(BlockFileName, SourceFileName), [this] {
+          if (!Blocks.TryPublish()) BlockFileName = Blocks.PrivatePath();
+        });
         BlockCount = summary.BlockCount;
         ImageChecksumText = summary.ImageChecksumText;
         Label12.SetCaption("Data file conversion complete, chksum=" + ImageChecksumText.str());
