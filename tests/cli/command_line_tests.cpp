@@ -77,6 +77,8 @@ TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
        "--sim-fail-after: '@0' does not name a COM port from 1 to 9"},
       {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-link", "/tmp/u"},
        "--sim-link is not an option of the units simulated here"},
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-report", "r.txt"},
+       "--sim-report is not an option of the units simulated here"},
       {{"upload", "--port", "1", "a.h86", "--stall-timeout", "0"}, "--stall-timeout: give a number of seconds above 0"},
       {{"upload", "--port", "1", "a.h86", "--stall-timeout", "-50"},
        "--stall-timeout: give a number of seconds above 0"},
