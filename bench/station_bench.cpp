@@ -20,8 +20,15 @@
 // a command line that refuses one (a COM number it does not take yet) ends the bench with its
 // words and exit status 2.
 //
+// --trouble puts the first four units in trouble a hundred blocks into each upload: COM1's
+// adapter is pulled (and plugged back a second later), COM2 floods its line with garbage, COM3
+// falls silent (the upload gives up after one wait of 50 s), COM4 answers "UPLOAD FAILED". Their
+// jobs are to fail, each with its verdict; the others' line use shows whether their trouble
+// reached anyone else's job in real time.
+//
 // A program that prints figures, not a test: its exit status says only whether every flash came
-// out identical. Usage: station-bench [--units N] [--jobs J] [--blocks K] [--baud B] [--keep]
+// out identical (with --trouble: every flash but the four's, theirs failing).
+// Usage: station-bench [--units N] [--jobs J] [--blocks K] [--baud B] [--trouble] [--keep]
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -53,15 +60,24 @@ struct Settings {
   int jobs = 1;
   int blocks = 40;
   int baud = 57600;
-  bool keep = false;  // leave the bench's directory (logs, reports, flashes) for a look
+  bool keep = false;     // leave the bench's directory (logs, reports, flashes) for a look
+  bool trouble = false;  // the first four units in trouble
 };
+
+// The units in trouble with --trouble, on COM1 to COM4.
+const std::vector<std::vector<std::string>> kTroubles = {
+    {"--pull-adapter", "100:1000"}, {"--flood-after", "100"}, {"--silent-after", "100"}, {"--fail-after", "100"}};
+
+bool InTrouble(const Settings& settings, int port) {
+  return settings.trouble && port <= static_cast<int>(kTroubles.size());
+}
 
 std::optional<Settings> ParseSettings(int argc, char** argv) {
   Settings settings;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
-    if (option == "--keep") {
-      settings.keep = true;
+    if (option == "--keep" || option == "--trouble") {
+      (option == "--keep" ? settings.keep : settings.trouble) = true;
       continue;
     }
     int* field = option == "--units"    ? &settings.units
@@ -94,14 +110,19 @@ std::string ReadLine(int fd) {
   return line;
 }
 
-bool StartUnit(Unit& unit) {
+bool StartUnit(Unit& unit, std::vector<std::string> faults) {
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return false;
+  std::vector<std::string> arguments = {VXF_UNIT_PROGRAM, "--link",   unit.link,  "--quiet",
+                                        "--flash-out",    unit.flash, "--report", unit.report};
+  arguments.insert(arguments.end(), faults.begin(), faults.end());
   unit.pid = ::fork();
   if (unit.pid == 0) {
     ::dup2(out[1], STDOUT_FILENO);
-    ::execl(VXF_UNIT_PROGRAM, VXF_UNIT_PROGRAM, "--link", unit.link.c_str(), "--quiet", "--flash-out",
-            unit.flash.c_str(), "--report", unit.report.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(VXF_UNIT_PROGRAM, argv.data());
     ::_exit(127);
   }
   ::close(out[1]);
@@ -171,6 +192,7 @@ Round RunRound(const Settings& settings, const std::string& dir, const std::stri
   for (int port = 1; port <= settings.units; ++port)
     arguments.insert(arguments.end(), {"--port", std::to_string(port)});
   arguments.insert(arguments.end(), {"--baud", std::to_string(settings.baud), "--app-dir", dir + "/app", image});
+  if (settings.trouble) arguments.insert(arguments.end(), {"--stall-timeout", "50"});
   int out[2];
   if (::pipe2(out, O_CLOEXEC) != 0) return round;
   auto start = Clock::now();
@@ -257,7 +279,7 @@ double Megabytes(long kilobytes) { return static_cast<double>(kilobytes) / 1024;
 int main(int argc, char** argv) {
   std::optional<Settings> parsed = ParseSettings(argc, argv);
   if (!parsed) {
-    std::fprintf(stderr, "usage: station-bench [--units N] [--jobs J] [--blocks K] [--baud B] [--keep]\n");
+    std::fprintf(stderr, "usage: station-bench [--units N] [--jobs J] [--blocks K] [--baud B] [--trouble] [--keep]\n");
     return 2;
   }
   const Settings settings = *parsed;
@@ -287,7 +309,8 @@ int main(int argc, char** argv) {
     unit.link = name;
     unit.flash = name + ".flash";
     unit.report = name + ".answers";
-    started = StartUnit(unit);
+    started = StartUnit(
+        unit, InTrouble(settings, port) ? kTroubles[static_cast<std::size_t>(port - 1)] : std::vector<std::string>{});
     map << "COM" << port << "=" << unit.link << "\n";
   }
   map.close();
@@ -301,6 +324,7 @@ int main(int argc, char** argv) {
   std::vector<Round> rounds;
   std::vector<double> lineUses;
   int identical = 0, failed = 0;
+  int troubleVerdicts = 0;  // jobs in trouble that failed with a verdict, as they are to
   bool refused = false;
   const double perBlock = PerBlockSeconds(settings.baud);
   std::vector<std::uint8_t> expected;
@@ -324,6 +348,14 @@ int main(int argc, char** argv) {
       PortRound& result = round.ports[port];
       std::vector<std::uint8_t> flash = ReadAll(units[static_cast<std::size_t>(port - 1)].flash);
       result.identical = result.succeeded && !expected.empty() && flash == expected;
+      if (InTrouble(settings, port)) {
+        std::printf("round %d COM%d in trouble (%s): %s\n", job, port,
+                    kTroubles[static_cast<std::size_t>(port - 1)][0].c_str(),
+                    result.verdict.empty() ? "no verdict" : result.verdict.c_str());
+        if (!result.succeeded && !result.verdict.empty()) ++troubleVerdicts;
+        if (result.identical) ++roundIdentical;
+        continue;  // its line use is not the station's
+      }
       if (result.identical)
         ++roundIdentical;
       else
@@ -382,5 +414,6 @@ int main(int argc, char** argv) {
       shares.empty() ? 0 : 100 * *std::max_element(shares.begin(), shares.end()), wall > 0 ? 100 * cpu / wall : 0,
       Megabytes(last.peakRssKb), Megabytes(first.peakRssKb), descriptors(last).c_str(), descriptors(first).c_str());
   if (!settings.keep) fs::remove_all(dir);
-  return failed == 0 && measured ? 0 : 1;
+  int troubled = settings.trouble ? std::min(settings.units, 4) * static_cast<int>(rounds.size()) : 0;
+  return failed == troubled && troubleVerdicts == troubled && measured ? 0 : 1;
 }
