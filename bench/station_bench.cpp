@@ -24,7 +24,9 @@
 // adapter is pulled (and plugged back a second later), COM2 floods its line with garbage, COM3
 // falls silent (the upload gives up after one wait of 50 s), COM4 answers "UPLOAD FAILED". Their
 // jobs are to fail, each with its verdict; the others' line use shows whether their trouble
-// reached anyone else's job in real time.
+// reached anyone else's job in real time. It is meant for one round: a unit's adapter is pulled
+// once in its life, and the unit the program simulates is not switched off for a next job while
+// its loader still waits for records, as COM1's does once its adapter is back.
 //
 // A program that prints figures, not a test: its exit status says only whether every flash came
 // out identical (with --trouble: every flash but the four's, theirs failing).

@@ -61,6 +61,8 @@ void AnswerClock::Delivered(SimTime at) {
   promptEnd_ = at;
 }
 
+void AnswerClock::Undelivered() { promptEnd_ = kNever; }
+
 void AnswerClock::EndJob() {
   if (!inJob_) return;
   inJob_ = false;

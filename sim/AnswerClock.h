@@ -50,6 +50,9 @@ class AnswerClock {
   // than the line would have taken (a pseudo-terminal served late): the prompt pending counts
   // from then.
   void Delivered(SimTime at);
+  // What the unit sent was lost on the way (the adapter pulled out, the port closed): the prompt
+  // pending never reached the utility, and nothing can answer it.
+  void Undelivered();
   // The operator switches the unit off for the next job, or the unit's run ends.
   void EndJob();
 

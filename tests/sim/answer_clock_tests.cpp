@@ -40,6 +40,10 @@ TEST(AnswerClockTest, WaitsFromEachPromptToItsAnswerAreSummedOverAJob) {
   clock.Prompted(Us(520));
   clock.UtilityByte(Us(530), Us(540), false);
   clock.UtilityByte(Us(560), Us(570));
+  // A prompt lost on the way (the adapter pulled out) is answered by nothing that comes later.
+  clock.Prompted(Us(580));
+  clock.Undelivered();
+  clock.UtilityByte(Us(590), Us(595));
   // The restart after "THANK YOU" is left out of the waiting and of the job's time.
   clock.Restarting(Us(600));
   clock.UtilityByte(Us(900), Us(910));
