@@ -54,6 +54,8 @@ void Application::Answer(std::string_view line, SimTime at) {
   ++unit_.counters.queriesAnswered;
   unit_.Log(at, "answers " + std::string(command));
   unit_.out.Send(reply, kApplicationRate, at);
+  // The utility may ask again, or go on to its next query.
+  unit_.answers.Prompted(unit_.out.IdleAt(at));
 }
 
 }  // namespace vxf::sim

@@ -34,6 +34,7 @@ void BootLoader::Reset() {
   input_.clear();
   receiving_ = Receiving::Collecting;
   blocksThisUpload_ = 0;
+  flooding_ = false;
 }
 
 void BootLoader::StartAtRate(std::uint32_t rate, const LoaderTexts& texts) {
@@ -47,6 +48,23 @@ void BootLoader::Say(std::string_view text, SimTime now) {
   std::string line(text);
   line += kCR;
   unit_.out.Send(line, rate_, now);
+  unit_.answers.Said(unit_.out.IdleAt(now));
+}
+
+void BootLoader::Prompt(std::string_view text, SimTime now) {
+  std::string line(text);
+  line += kCR;
+  unit_.out.Send(line, rate_, now);
+  unit_.answers.Prompted(unit_.out.IdleAt(now));
+}
+
+void BootLoader::Flood(SimTime now) {
+  // A few bytes at a time, the next ones queued as these have left, so the line never idles.
+  constexpr int kBurst = 16;
+  std::string burst(kBurst, '\0');
+  for (char& byte : burst) byte = static_cast<char>(garbage_() & 0xFF);
+  unit_.out.Send(burst, rate_, now);
+  floodQueuedUntil_ = unit_.out.IdleAt(now);
 }
 
 void BootLoader::Take(std::uint8_t byte, std::uint32_t senderRate, SimTime at) {
@@ -60,7 +78,7 @@ void BootLoader::Take(std::uint8_t byte, std::uint32_t senderRate, SimTime at) {
       ++unit_.counters.handshakes;
       unit_.counters.handshakeRate = rate_;
       unit_.Log(at, "handshake at " + std::to_string(rate_) + " baud");
-      Say(texts_.ready, at);
+      Prompt(texts_.ready, at);
       step_ = Step::AwaitingGo;
       line_.clear();
       return;
@@ -86,7 +104,7 @@ void BootLoader::TakeCommandByte(std::uint8_t byte, SimTime at) {
     StartErase(at);
   } else {
     unit_.Log(at, "invalid start command");
-    Say(texts_.invalidStart, at);
+    Prompt(texts_.invalidStart, at);
   }
 }
 
@@ -110,12 +128,15 @@ SimTime BootLoader::Deadline() const {
       if (receiving_ == Receiving::Discarding || !input_.empty())
         return lastByteAt_ + std::chrono::duration_cast<SimTime>(unit_.options.timings.recordTimeout);
       return kNever;
+    case Step::Halted: return flooding_ ? floodQueuedUntil_ : kNever;
     default: return kNever;
   }
 }
 
 void BootLoader::OnDeadline(SimTime now) {
-  if (step_ == Step::Erasing) {
+  if (step_ == Step::Halted && flooding_) {
+    Flood(now);
+  } else if (step_ == Step::Erasing) {
     FinishSector(now);
   } else if (step_ == Step::Transfer) {
     if (receiving_ == Receiving::Programming) {
@@ -164,8 +185,15 @@ void BootLoader::AskForNextBlock(SimTime now) {
   } else if (faults.silentAfterBlocks == blocksThisUpload_) {
     unit_.Log(now, "falls silent");
     step_ = Step::Halted;
+  } else if (faults.floodAfterBlocks == blocksThisUpload_) {
+    unit_.Log(now, "floods the line with garbage");
+    unit_.answers.Said(now);  // no more prompts
+    step_ = Step::Halted;
+    flooding_ = true;
+    garbage_.seed(blocksThisUpload_ + 1);
+    Flood(now);
   } else {
-    Say(texts_.sendBlock, now);
+    Prompt(texts_.sendBlock, now);
   }
 }
 
@@ -183,7 +211,8 @@ void BootLoader::ExamineInput(SimTime now) {
     input_.clear();
     ++unit_.counters.uploadsCompleted;
     unit_.Log(now, "upload done after " + std::to_string(blocksThisUpload_) + " blocks");
-    Say(texts_.thankYou, now);
+    unit_.out.Send(texts_.thankYou + kCR, rate_, now);
+    unit_.answers.Restarting(unit_.out.IdleAt(now));
     step_ = Step::Finished;
     return;
   }
@@ -217,7 +246,7 @@ void BootLoader::Refuse(SimTime now) {
   ++unit_.counters.recordsRefused;
   input_.clear();
   receiving_ = Receiving::Collecting;
-  Say(texts_.resendBlock, now);
+  Prompt(texts_.resendBlock, now);
 }
 
 }  // namespace vxf::sim

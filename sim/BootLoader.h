@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ class BootLoader {
   Step CurrentStep() const { return step_; }
   // The rate the loader talks at; 0 until the handshake has set it.
   std::uint32_t Rate() const { return rate_; }
+  // Halted, and sending garbage at the line's full rate until the power goes.
+  bool Flooding() const { return flooding_; }
   // Blocks programmed since the transfer of this upload began.
   std::uint32_t BlocksThisUpload() const { return blocksThisUpload_; }
 
@@ -41,7 +44,10 @@ class BootLoader {
  private:
   enum class Receiving { Collecting, Programming, Discarding };
 
+  // Words that ask for nothing, and a prompt the utility answers (its answer is timed).
   void Say(std::string_view text, SimTime now);
+  void Prompt(std::string_view text, SimTime now);
+  void Flood(SimTime now);
   void TakeCommandByte(std::uint8_t byte, SimTime at);
   void TakeTransferByte(std::uint8_t byte, SimTime at);
   void StartErase(SimTime now);
@@ -68,6 +74,9 @@ class BootLoader {
   std::uint32_t pendingAddress_ = 0;
   std::vector<std::uint8_t> pendingData_;
   std::uint32_t blocksThisUpload_ = 0;
+  bool flooding_ = false;
+  SimTime floodQueuedUntil_{0};
+  std::minstd_rand garbage_;
 };
 
 }  // namespace vxf::sim

@@ -21,9 +21,9 @@ Unit::Unit(UnitOptions options)
     : options_(std::move(options)),
       out_(options_.faults.fromUnit, options_.faults.lineErrors),
       inboundFaults_(options_.faults.fromUtility),
-      loader_(UnitParts{options_, flash_, out_, counters_, trace_}),
-      application_(UnitParts{options_, flash_, out_, counters_, trace_}),
-      bootstrap_(UnitParts{options_, flash_, out_, counters_, trace_}) {}
+      loader_(UnitParts{options_, flash_, out_, counters_, trace_, answers_}),
+      application_(UnitParts{options_, flash_, out_, counters_, trace_, answers_}),
+      bootstrap_(UnitParts{options_, flash_, out_, counters_, trace_, answers_}) {}
 
 void Unit::Log(SimTime at, std::string_view what) const {
   if (trace_) trace_(at, what);
@@ -81,6 +81,7 @@ void Unit::PowerOn(SimTime now, bool glitch) {
 
 void Unit::PowerOff(SimTime now) {
   AdvanceTo(now);
+  answers_.EndJob();
   SwitchOff(now);
 }
 
@@ -183,6 +184,10 @@ void Unit::Receive(std::uint8_t byte, std::uint32_t rate, SimTime at) {
 
 void Unit::Hear(std::uint8_t byte, std::uint32_t rate, SimTime at) {
   OperatorNotices(byte, at);
+  // Handshake characters the utility sent before it saw "READY" are no answer to it.
+  bool answers =
+      !(byte == kHandshake && running_ == Running::Loader && loader_.CurrentStep() == BootLoader::Step::AwaitingGo);
+  answers_.UtilityByte(rate > 0 ? at - WireTime(rate) : at, at, answers);
   switch (running_) {
     case Running::Loader: {
       // Until the handshake the loader has no rate of its own: it measures the sender's.
@@ -217,8 +222,10 @@ void Unit::OperatorNotices(std::uint8_t byte, SimTime at) {
     return;
   }
   Phase phase = CurrentPhase();
-  if (byte == kHandshake &&
-      (phase == Phase::Application || phase == Phase::Halted || phase == Phase::AwaitingPowerCycle)) {
+  // A loader flooding the line is not seen to have stopped until the line has been quiet: the
+  // utility's records may hold the handshake byte too.
+  bool halted = phase == Phase::Halted && (afterQuiet || !Flooding());
+  if (byte == kHandshake && (phase == Phase::Application || halted || phase == Phase::AwaitingPowerCycle)) {
     // A unit that no longer listens for the handshake gets switched off and on again; one whose
     // loader is busy does not, since a record may well hold the handshake byte. After a factory
     // upload the utility has told the operator to take the jumpers off with the power.
@@ -234,8 +241,15 @@ void Unit::OperatorNotices(std::uint8_t byte, SimTime at) {
 }
 
 void Unit::PowerCycleBy(SimTime at) {
+  answers_.EndJob();  // the operator switches off for the next job
   SwitchOff(at);
   SchedulePowerOn(at + AsSimTime(*options_.powerUpOnHandshake));
+}
+
+bool Unit::Flooding() const {
+  if (running_ == Running::Loader) return loader_.Flooding();
+  return running_ == Running::Bootstrap && bootstrap_.CurrentStep() == Bootstrap::Step::Programmer &&
+         bootstrap_.Programmer().Flooding();
 }
 
 bool Unit::Transferring() const {
@@ -299,6 +313,7 @@ std::vector<TimedByte> Unit::TakeSent(SimTime upTo) {
   AdvanceTo(upTo);
   std::vector<TimedByte> sent;
   out_.TakeArrived(upTo, sent);
+  answers_.Delivered(upTo);
   return sent;
 }
 

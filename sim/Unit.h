@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/AnswerClock.h"
 #include "sim/Application.h"
 #include "sim/BootLoader.h"
 #include "sim/Bootstrap.h"
@@ -53,6 +54,10 @@ class Unit {
   const Flash& Memory() const { return flash_; }
   const UnitCounters& Counters() const { return counters_; }
   void SetTrace(UnitTrace trace) { trace_ = std::move(trace); }
+  // How long the unit waited for the utility's answers, job by job: set its OnJobEnded to hear
+  // of each job, and end the last one when the unit's run ends.
+  AnswerClock& Answers() { return answers_; }
+  const AnswerClock& Answers() const { return answers_; }
 
   // ---- power ----
   // glitch false: the glitch of the unit's line as the power comes on reaches nobody, since
@@ -109,6 +114,8 @@ class Unit {
   void Hear(std::uint8_t byte, std::uint32_t rate, SimTime at);
   void OperatorNotices(std::uint8_t byte, SimTime at);
   void PowerCycleBy(SimTime at);  // the operator stand-in switches off, and on after its delay
+  // A loader or the programmer floods the line with garbage (FaultOptions::floodAfterBlocks).
+  bool Flooding() const;
   // A loader or the programmer takes records, and how many it has programmed in this upload.
   bool Transferring() const;
   std::uint32_t BlocksThisUpload() const;
@@ -122,6 +129,7 @@ class Unit {
   Flash flash_;
   UnitCounters counters_;
   UnitTrace trace_;
+  AnswerClock answers_;
   Transmitter out_;
   FaultInjector inboundFaults_;
   BootLoader loader_;

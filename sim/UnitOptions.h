@@ -131,6 +131,10 @@ struct FaultOptions {
   bool neverPowersUp = false;   // a dead unit: powering it up does nothing
   // After this many blocks of an upload the loader stops answering altogether.
   std::optional<std::uint32_t> silentAfterBlocks;
+  // After this many blocks of an upload the loader stops answering and sends garbage instead,
+  // back to back at its line's rate, until the power goes; a handshake character switches it off
+  // and on (see UnitOptions::powerUpOnHandshake) only after a quiet second, as a new job's would.
+  std::optional<std::uint32_t> floodAfterBlocks;
   // After this many blocks of an upload the loader answers "UPLOAD FAILED" and stops.
   std::optional<std::uint32_t> failAfterBlocks;
   std::vector<EraseError> eraseErrors;

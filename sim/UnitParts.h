@@ -6,6 +6,7 @@
 #include <functional>
 #include <string_view>
 
+#include "sim/AnswerClock.h"
 #include "sim/Flash.h"
 #include "sim/SimTime.h"
 #include "sim/Transmitter.h"
@@ -46,6 +47,7 @@ struct UnitParts {
   Transmitter& out;
   UnitCounters& counters;
   const UnitTrace& trace;
+  AnswerClock& answers;
 
   void Log(SimTime at, std::string_view what) const {
     if (trace) trace(at, what);

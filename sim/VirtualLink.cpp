@@ -228,7 +228,10 @@ void VirtualLink::PlugAdapterBack() {
 void VirtualLink::DeliverFromUnit(SimTime upTo) {
   for (const TimedByte& byte : unit_.TakeSent(upTo)) {
     // Nobody at this end, or no adapter: the byte and its error are lost.
-    if (!open_ || dead_ || !adapterPresent_) continue;
+    if (!open_ || dead_ || !adapterPresent_) {
+      unit_.Answers().Undelivered();
+      continue;
+    }
     if (byte.error == LineErrorKind::Overrun) {
       // The receiver had no room for it: only the error is left, and the interrupt that found it.
       lineErrors_ |= CE_OVERRUN;

@@ -163,6 +163,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       {"--link", [&](auto&, auto& v) { options.linkPath = v; }},
       {"--flash-in", [&](auto&, auto& v) { options.flashIn = v; }},
       {"--flash-out", [&](auto&, auto& v) { options.flashOut = v; }},
+      {"--report", [&](auto&, auto& v) { options.report = v; }},
       {"--power-on-delay",
        [&](auto& o, auto& v) { unit.powerUpOnHandshake = std::chrono::milliseconds(Number(o, v)); }},
       {"--startup-ms", ms(unit.timings.loaderStartup)},
@@ -188,6 +189,7 @@ ProgramOptions ParseProgramOptions(const std::vector<std::string>& arguments) {
       {"--noise-out", [&](auto& o, auto& v) { faults.fromUnit.noise = Noise(o, v); }},
       {"--silent-after", [&](auto& o, auto& v) { faults.silentAfterBlocks = Number32(o, v); }},
       {"--fail-after", [&](auto& o, auto& v) { faults.failAfterBlocks = Number32(o, v); }},
+      {"--flood-after", [&](auto& o, auto& v) { faults.floodAfterBlocks = Number32(o, v); }},
       {"--erase-error",
        [&](auto& o, auto& v) {
          auto [sector, status] = Split(o, v, true);
@@ -259,6 +261,11 @@ Port and flash:
   --flash-in FILE          the flash holds this image at the start (from address 0)
   --flash-out FILE         write the 4 MiB flash to FILE after each upload and at the end
   --quiet                  do not log what the unit does on standard error
+  --report FILE            add a line to FILE for each job (from the first byte after the unit
+                           is switched on to the last word before it is switched off again, or
+                           the program ends): the prompts the utility answered, how long the
+                           unit waited for those answers in all and at most, the job's time,
+                           the restart after "THANK YOU" (left out of both) and the share
 Power (the unit starts switched off):
   --power-on-delay MS      switch the unit on MS after the utility first sends to it, and
                            off and on again when the utility starts a new upload while the
@@ -302,6 +309,8 @@ Faults (bytes are counted from 1; "in" is what the utility sends, "out" what the
   --noise-in PCT[:SEED]    invert one bit of PCT percent of the bytes; likewise --noise-out
   --silent-after N         stop answering after N blocks
   --fail-after N           answer "UPLOAD FAILED" after N blocks
+  --flood-after N          after N blocks send garbage at the line's full rate instead of
+                           answering, until switched off (a handshake after a quiet second)
   --erase-error S[:STATUS] sector S (0-63) fails to erase (repeatable)
   --erase-timeout S        erasing sector S times out
   --stuck-byte ADDRESS     the flash byte at ADDRESS does not program

@@ -17,6 +17,7 @@ struct ProgramOptions {
   std::string linkPath;
   std::string flashIn;   // an image the flash holds at the start
   std::string flashOut;  // where the flash is written after each upload and at the end
+  std::string report;    // a line is added for each job: how long the unit waited for answers
   bool quiet = false;
   bool help = false;
   bool version = false;

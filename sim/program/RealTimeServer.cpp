@@ -38,7 +38,11 @@ void RealTimeServer::ReadFromUtility() {
 
 void RealTimeServer::WriteToUtility(SimTime now) {
   std::vector<TimedByte> sent = unit_.TakeSent(now);
-  if (sent.empty() || !port_.Present()) return;
+  if (sent.empty()) return;
+  if (!port_.Present()) {
+    unit_.Answers().Undelivered();
+    return;
+  }
   std::uint32_t rate = LineRateOf(port_.Slave());
   std::vector<std::uint8_t> bytes;
   for (const TimedByte& byte : sent)

@@ -9,6 +9,7 @@
 
 #include "generated/Version.h"
 #include "sim/Unit.h"
+#include "sim/program/AnswerReport.h"
 #include "sim/program/FlashFile.h"
 #include "sim/program/ProgramOptions.h"
 #include "sim/program/PtyPort.h"
@@ -45,6 +46,9 @@ int Serve(const vxf::sim::ProgramOptions& options) {
                    static_cast<int>(what.size()), what.data());
     });
   }
+  if (!options.report.empty()) {
+    unit.Answers().OnJobEnded = [&](const JobAnswers& job) { AppendReportLine(options.report, AnswerReportLine(job)); };
+  }
   CatchStopSignals();
   PtyPort port;
   if (!options.linkPath.empty()) port.LinkAs(options.linkPath);
@@ -64,6 +68,7 @@ int Serve(const vxf::sim::ProgramOptions& options) {
   if (options.poweredAtStart) unit.PowerOn(SimTime{0}, false);
   server.Run(stopRequested);
   saveFlash();
+  unit.Answers().EndJob();  // the job the unit was in when stopped
   return 0;
 }
 

@@ -182,6 +182,7 @@ int Session::RunJobs() {
   settings.interrupted = environment_.interrupted;
   Runner runner(loop_, console_, invocation_.simulate ? &simulatedClock_ : nullptr, settings);
   int failed = runner.Run(jobs_);
+  if (environment_.afterJobs) environment_.afterJobs();
   if (jobs_.size() > 1)
     for (const std::string& line : SummaryTable(jobs_)) console_.Line(line);
   // A job whose line is missing from the record did not go as the station needs.

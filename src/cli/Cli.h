@@ -33,6 +33,9 @@ struct Environment {
   char decimalSeparator = '.';
   // Set when the user interrupts the program (null: never).
   const volatile std::sig_atomic_t* interrupted = nullptr;
+  // Called once every job of the run has ended, before they are taken down (a bench looks at
+  // what the program holds then).
+  std::function<void()> afterJobs;
 };
 
 // The folder of a unit's job, among several in one AppDir: COM12/, or a device's name.

@@ -8,6 +8,10 @@ namespace vxf::cli {
 
 namespace {
 constexpr std::chrono::milliseconds kTick{50};  // the window's Timer1
+// Under simulated pacing the lines move this far at a time, and what arrived is handled after
+// each step, as the real loop handles the ports' data between ticks: a request is answered once
+// it has come, not at the next tick.
+constexpr std::chrono::milliseconds kLineStep{1};
 }  // namespace
 
 Runner::Runner(MessageLoop& loop, Console& console, SimulatedJobClock* clock, Settings settings)
@@ -36,8 +40,11 @@ int Runner::Run(const std::vector<std::unique_ptr<Job>>& jobs) {
           job->GiveUp("still running after " + std::to_string(hours) + " hours of simulated time; given up");
         break;
       }
-      for (const auto& job : jobs) job->AdvanceLine(kTick);
-      clock_->Advance(kTick);
+      for (std::chrono::milliseconds moved{0}; moved < kTick; moved += kLineStep) {
+        for (const auto& job : jobs) job->AdvanceLine(kLineStep);
+        clock_->Advance(kLineStep);
+        loop_.ProcessMessages();
+      }
     } else if (settings_.pacing == Pacing::RealTime) {
       WaitForNextTick();
     }

@@ -1,7 +1,8 @@
 // Runs jobs to their ends with one message loop, ticking every job's window every 50 ms as the
 // window's timer would: of real time for real ports (the loop handles the ports' data between
 // ticks), or of simulated time for simulated units and for jobs that need no unit, one tick
-// after another as fast as the computer allows.
+// after another as fast as the computer allows (the simulated lines move a millisecond at a time
+// in between, their data handled after each).
 #pragma once
 
 #include <unistd.h>

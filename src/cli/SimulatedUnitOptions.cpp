@@ -16,7 +16,7 @@ constexpr std::string_view kPrefix = "--sim-";
 // The unit program's options without a value. The ones about its own pseudo-terminal, the flash it
 // starts with, its log and who powers it make no sense for a unit inside this program.
 const std::set<std::string> kFlags = {"never-power", "jumpers", "no-id", "clean-power-up"};
-const std::set<std::string> kNotHere = {"link", "flash-in", "quiet", "powered", "manual-power", "help"};
+const std::set<std::string> kNotHere = {"link", "flash-in", "quiet", "powered", "manual-power", "help", "report"};
 // Short names for the faults most asked for.
 const std::map<std::string, std::string> kAliases = {{"silent", "never-power"}, {"noise", "noise-in"}};
 

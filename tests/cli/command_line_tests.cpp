@@ -150,6 +150,8 @@ TEST(CliCommandLineTest, EachMistakeGetsOneLineThatNamesIt) {
       {{"upload", "--simulate", "--port", "/dev/ttyUSB0", "f.h86"},
        "--port: /dev/ttyUSB0: --simulate puts its units on COM ports; give their numbers"},
 #endif
+      {{"upload", "--simulate", "--port", "1", "a.h86", "--sim-report", "r.txt"},
+       "--sim-report is not an option of the units simulated here"},
       {{"upload", "--port", "1", "a.h86", "--stall-timeout", "0"}, "--stall-timeout: give a number of seconds above 0"},
       {{"upload", "--port", "1", "a.h86", "--stall-timeout", "-50"},
        "--stall-timeout: give a number of seconds above 0"},

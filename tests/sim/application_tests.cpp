@@ -30,7 +30,8 @@ struct ApplicationBench {
   Transmitter out{options.faults.fromUnit, options.faults.lineErrors};
   UnitCounters counters;
   UnitTrace trace;
-  Application application{UnitParts{options, flash, out, counters, trace}};
+  AnswerClock answers;
+  Application application{UnitParts{options, flash, out, counters, trace, answers}};
 };
 
 TEST(ApplicationTest, AnswersTheQueriesAddressedToIt) {

@@ -258,6 +258,47 @@ TEST(FaultTest, AFlashByteThatDoesNotProgramMakesTheSumsDiffer) {
   EXPECT_NE(outcome.UnitChecksum(), Hex4(ImageSum(image)));
 }
 
+TEST(FaultTest, AFloodingLoaderFillsTheLineWithGarbageUntilANewJobSwitchesItOff) {
+  UnitOptions options = Quick();
+  options.faults.floodAfterBlocks = 3;
+  options.powerUpOnHandshake = milliseconds(0);
+  Rig rig(options, 57600);
+  rig.PowerOnAndSettle();
+  const Image image = MakeImage(40, 6);
+  UploadPlan plan{RecordsOf(image)};
+  plan.maxRequests = 12;
+  EXPECT_EQ(RunUpload(rig.utility, plan).ending, "transfer did not end");
+  EXPECT_EQ(rig.unit.Counters().blocksWritten, 3u);
+  EXPECT_EQ(rig.unit.CurrentPhase(), Phase::Halted);
+
+  // Back to back at the line's rate: 5760 bytes a second at 57600 baud, none of them a request.
+  auto floodFor = [&](int ticks) {
+    rig.utility.ClearReceived();
+    std::uint64_t before = rig.unit.BytesFromUnit();
+    for (int tick = 0; tick < ticks; ++tick) rig.utility.Tick();
+    EXPECT_EQ(rig.utility.Received().find("SEND BLOCK"), std::string::npos);
+    return rig.unit.BytesFromUnit() - before;
+  };
+  EXPECT_NEAR(static_cast<double>(floodFor(20)), 5760, 32);
+  // The utility's records hold handshake characters too; they do not stop it.
+  rig.utility.Send("U");
+  EXPECT_NEAR(static_cast<double>(floodFor(10)), 2880, 32);
+  EXPECT_EQ(rig.unit.CurrentPhase(), Phase::Halted);
+
+  // A new job's handshake after a quiet second gets the unit switched off and on.
+  for (int tick = 0; tick < 11; ++tick) rig.utility.Tick();
+  rig.utility.Send("U");
+  rig.utility.ClearReceived();
+  for (int tick = 0; tick < 3; ++tick) rig.utility.Tick();
+  EXPECT_EQ(rig.unit.CurrentPhase(), Phase::Handshake);
+  // The script reads a chunk a notification, and the flood has filled the receive queue: what is
+  // left of it goes, as a new job's port is opened afresh.
+  rig.link.FlushComm(rig.utility.Id(), 1);
+  rig.utility.ClearReceived();
+  EXPECT_EQ(rig.utility.Handshake(), 1);
+  EXPECT_EQ(rig.utility.Received(), "READY\r");
+}
+
 TEST(FaultTest, FaultsCanBeTakenAwayBeforeTheNextUpload) {
   UnitOptions options = Quick();
   options.faults.failAfterBlocks = 1;

@@ -17,8 +17,10 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
   };
   const Case cases[] = {
       {{}, [](auto& o) { return o.unit.powerUpOnHandshake == milliseconds(500) && !o.poweredAtStart && !o.help; }},
-      {{"--link", "/tmp/u", "--flash-out", "f.bin", "--flash-in", "g.bin"},
-       [](auto& o) { return o.linkPath == "/tmp/u" && o.flashOut == "f.bin" && o.flashIn == "g.bin"; }},
+      {{"--link", "/tmp/u", "--flash-out", "f.bin", "--flash-in", "g.bin", "--report", "r.txt"},
+       [](auto& o) {
+         return o.linkPath == "/tmp/u" && o.flashOut == "f.bin" && o.flashIn == "g.bin" && o.report == "r.txt";
+       }},
       {{"--power-on-delay", "0"}, [](auto& o) { return o.unit.powerUpOnHandshake == milliseconds(0); }},
       {{"--manual-power", "--powered"}, [](auto& o) { return !o.unit.powerUpOnHandshake && o.poweredAtStart; }},
       {{"--never-power"}, [](auto& o) { return o.unit.faults.neverPowersUp; }},
@@ -48,8 +50,9 @@ TEST(ProgramOptionsTest, OptionsSetTheUnit) {
        [](auto& o) {
          const FaultOptions& f = o.unit.faults;
          return f.silentAfterBlocks == 10u && f.failAfterBlocks == 32u && f.eraseTimeoutSector == 7u &&
-                f.stuckFlashByte == 0x1205u && f.wrongChecksumAnswers == 2u;
+                f.stuckFlashByte == 0x1205u && f.wrongChecksumAnswers == 2u && !f.floodAfterBlocks;
        }},
+      {{"--flood-after", "12"}, [](auto& o) { return o.unit.faults.floodAfterBlocks == 12u; }},
       {{"--erase-error", "5", "--erase-error", "9:0x80"},
        [](auto& o) {
          const auto& e = o.unit.faults.eraseErrors;
@@ -156,6 +159,8 @@ TEST(ProgramOptionsTest, BadCommandLinesAreRefusedWithTheReason) {
       {{"--noise-out", "-Infinity"}, "'-Infinity' is not a percentage"},
       {{"--line-noise", "1e999"}, "'1e999' is not a percentage"},
       {{"--silent-after", "99999999999"}, "too large"},
+      {{"--flood-after", "x"}, "'x' is not a number"},
+      {{"--report"}, "--report needs a value"},
       {{"--id-byte", "1FF"}, "not a byte in hexadecimal"},
       {{"--id-byte", "G5"}, "not a byte in hexadecimal"},
       {{"--wrong-loader", "loud"}, "expected 'silent' or 'answer'"},
@@ -189,6 +194,8 @@ TEST(ProgramOptionsTest, TheUsageNamesEveryOption) {
   for (const char* option : {"--link",
                              "--flash-in",
                              "--flash-out",
+                             "--report",
+                             "--flood-after",
                              "--quiet",
                              "--power-on-delay",
                              "--manual-power",

@@ -218,6 +218,64 @@ TEST(ProgramTest, AnUploadOverTheTerminalEndsUpInTheFlashFile) {
   EXPECT_TRUE(held == image);
 }
 
+// The report's lines as they are, once there are `count` of them; fewer when they do not come.
+std::vector<std::string> ReportLines(const fs::path& report, std::size_t count) {
+  std::vector<std::string> lines;
+  for (auto deadline = Clock::now() + milliseconds(5000); Clock::now() < deadline; usleep(20000)) {
+    lines.clear();
+    std::ifstream file(report);
+    for (std::string line; std::getline(file, line);) lines.push_back(line);
+    if (lines.size() >= count) break;
+  }
+  return lines;
+}
+
+double Figure(const std::string& line, const std::string& key) {
+  std::size_t at = line.find(" " + key + "=");
+  return at == std::string::npos ? -1 : std::atof(line.c_str() + at + key.size() + 2);
+}
+
+TEST(ProgramTest, TheReportTellsForEachJobHowLongTheUnitWaitedForTheUtility) {
+  TempDir dir;
+  fs::path report = dir.path / "answers.txt";
+  UnitProcess unit(
+      {"--quiet", "--power-on-delay", "0", "--erase-ms", "100", "--boot-ms", "100", "--report", report.string()});
+  int fd = OpenLine(unit.FirstLine(), B57600);
+  ASSERT_GE(fd, 0);
+  std::string received;
+  ASSERT_TRUE(Handshake(fd, received));
+  usleep(200000);  // a utility slow to say "GO"
+  ASSERT_EQ(write(fd, "GO\r", 3), 3);
+  ASSERT_TRUE(ReadUntil(fd, received, "SEND BLOCK\r", milliseconds(3000)));
+  std::string record = RecordsOf(MakeImage(0x30, 1))[0];
+  ASSERT_EQ(write(fd, record.data(), record.size()), 135);
+  received.clear();
+  ASSERT_TRUE(ReadUntil(fd, received, "SEND BLOCK\r", milliseconds(3000)));
+  ASSERT_EQ(write(fd, "UPLOAD DONE\r", 12), 12);
+  ASSERT_TRUE(ReadUntil(fd, received, "THANK YOU\r", milliseconds(3000)));
+  EXPECT_TRUE(ReportLines(report, 0).empty()) << "the job goes on until the unit is switched off";
+
+  // The next job's handshake finds the application running: the operator switches off and on,
+  // and the job before is reported.
+  usleep(300000);
+  received.clear();
+  ASSERT_TRUE(Handshake(fd, received));
+  std::vector<std::string> lines = ReportLines(report, 1);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("job=1 answered=3 ", 0), 0u) << lines[0];
+  EXPECT_GE(Figure(lines[0], "waited_s"), 0.2) << lines[0];
+  EXPECT_GE(Figure(lines[0], "longest_s"), 0.2) << lines[0];
+  EXPECT_GT(Figure(lines[0], "job_s"), Figure(lines[0], "waited_s")) << lines[0];
+  EXPECT_EQ(Figure(lines[0], "restart_wait_s"), 0) << "no query came after the restart";
+
+  // The job the unit is in when it is stopped is reported too: "READY", still unanswered.
+  close(fd);
+  EXPECT_EQ(unit.Stop(SIGTERM), 0);
+  lines = ReportLines(report, 2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].rfind("job=2 answered=0 waited_s=0.000000 ", 0), 0u) << lines[1];
+}
+
 TEST(ProgramTest, WithTheJumpersFittedTheTerminalCarriesAFactoryBootstrap) {
   UnitProcess unit({"--quiet", "--jumpers", "--powered", "--manual-power"});
   std::string path = unit.FirstLine();
