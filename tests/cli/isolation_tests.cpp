@@ -7,23 +7,14 @@
 #include <vector>
 
 #include "CliTestSupport.h"
-#include "cli/CommandLine.h"
-#include "cli/Usage.h"
 
 namespace vxf::cli::testing {
 namespace {
 
 using CliIsolationTest = CliSessionTest;
 
-// Sixteen units once the command line takes COM numbers above 9; nine until then.
-int UnitsAtOnce() {
-  try {
-    ParseCommandLine({"upload", "--port", "16", "fw.h86"});
-    return 16;
-  } catch (const UsageError&) {
-    return 9;
-  }
-}
+// Sixteen units at once: four in trouble, twelve that must not notice.
+int UnitsAtOnce() { return 16; }
 
 TEST_F(CliIsolationTest, OneUnitsTroubleEndsItsOwnJobAndNoOther) {
   constexpr std::size_t kBlocks = 400;
