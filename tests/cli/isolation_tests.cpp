@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CliTestSupport.h"
+#include "cli/Usage.h"
 
 namespace vxf::cli::testing {
 namespace {
