@@ -24,9 +24,9 @@ Commands:
                       switched on, otherwise it goes on at once
 )"
 #ifdef _WIN32
-         R"(  ports               whether each of COM 1 to 9 can be opened on this computer
-                      (Device Manager lists the serial ports with their numbers under
-                      Ports (COM & LPT))
+         R"(  ports               this computer's serial ports, whatever their numbers, as Device Manager
+                      lists them under Ports (COM & LPT), a USB adapter's IDs and serial
+                      number, and whether each can be opened
 )"
 #else
          R"(  ports               what COM 1 to 9 and the ports mapped above them are on this machine and
