@@ -127,7 +127,10 @@ void SoftwareJob::Prepared(bool ready, const std::string& reason) {
     preparation_->state = ready ? SharedPreparation::State::Ready : SharedPreparation::State::Failed;
     preparation_->reason = reason;
     std::string blockFile = form_.BlockFileName;
-    if (blockFile.empty() || blockFile.front() != '/') blockFile = form_.CurrentDirectory + "/" + blockFile;
+    // A name the conversion made beside a relative choice is taken in the chooser's directory; a
+    // whole path (on Windows one with its drive) stands as it is.
+    if (blockFile.empty() || !PathFromUtf8(blockFile).has_root_path())
+      blockFile = form_.CurrentDirectory + "/" + blockFile;
     preparation_->blockFile = blockFile;
     preparation_->imageChecksum = form_.ImageChecksumText.str();
   }
