@@ -91,8 +91,9 @@ TEST_F(CliFactoryPromptTest, OnePromptForAllUnitsAndProceedOnlyAfterEnter) {
     EXPECT_TRUE(HasLineStarting(out.str(), std::string(job) + ": succeeded: Factory Upload completed in"));
   }
   // The whole job takes some 20 s of simulated time; the ticks that ran while the operator took
-  // his 200 ms of real time to press Enter come on top.
-  EXPECT_GT(clock.Elapsed(), std::chrono::minutes(1));
+  // his 200 ms of real time to press Enter come on top, as many as the computer's speed allows,
+  // so only the job's own time is certain.
+  EXPECT_GT(clock.Elapsed(), std::chrono::seconds(20));
 }
 
 }  // namespace
