@@ -134,8 +134,13 @@ int OpenForReading(const std::string& path) {
 
 int CreatePrivateBeside(const std::string& target, unsigned mode, std::string& temporaryPath) {
   std::string stem = DirectoryOf(target) + "." + std::string(FileNameOf(target)) + ".";
+  // The private file keeps the target's extension, so that a job that has to go on with it (its
+  // target held open by another program) still takes it for what it is.
+  std::string_view name = FileNameOf(target);
+  std::size_t dot = name.rfind('.');
+  std::string extension = dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = stem + UniquePart() + ".part";
+    std::string candidate = stem + UniquePart() + ".part" + extension;
 #ifdef _WIN32
     // Shared for deleting, so that the file can be renamed into place while this program still
     // reads it; without delete access of its own, so that other programs can read it as usual.

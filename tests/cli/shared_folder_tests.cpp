@@ -98,7 +98,7 @@ TEST_F(CliSharedFolderTest, EightRunsAtOnceInOneFolderAndAppDirFlashEveryUnitRig
   // Only the finished files are left: the working ones were private, and the factory's are gone.
   for (const std::string& folder : {work, app})
     for (const auto& entry : fs::directory_iterator(folder))
-      EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+      EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
   EXPECT_FALSE(fs::exists(app + "/Reserved.VXF"));
 }
 

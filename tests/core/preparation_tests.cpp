@@ -194,7 +194,7 @@ TEST_F(PreparationTest, AFileWithNoFirmwareIsRefusedAndTheUnitIsNotTouched) {
   }
   // Nothing half-made is left beside them either.
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".part"), std::string::npos) << entry.path();
 }
 
 // A corrupt line never reaches a block file: its checksum is checked, and the failure names the
