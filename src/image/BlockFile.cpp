@@ -44,11 +44,6 @@ void BlockFile::Create(const std::string& path, bool privately) {
   file_.Open(path, privately ? BinaryFile::Mode::Private : BinaryFile::Mode::Create);
 }
 
-void BlockFile::Publish() {
-  WritePending();
-  file_.Publish();
-}
-
 bool BlockFile::TryPublish() {
   WritePending();
   return file_.TryPublish();

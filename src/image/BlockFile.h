@@ -53,7 +53,7 @@ class BlockFile {
 
   // Creates (replacing) an empty block file to be written; it can be read back once written.
   // With `privately`, the file is made under a name of its own beside `path` and reaches `path`
-  // only through Publish, so no other job reads it half-written.
+  // only through TryPublish, so no other job reads it half-written.
   void Create(const std::string& path, bool privately = false);
   // Opens an existing block file for reading; a file that is still open is closed first.
   void Open(const std::string& path);
@@ -63,9 +63,8 @@ class BlockFile {
   // Writes what is still pending, then closes.
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
-  // Puts a private block file, written whole, at its path; it stays open for reading.
-  void Publish();
-  // See BinaryFile::TryPublish and PrivatePath.
+  // Puts a private block file, written whole, at its path (see BinaryFile::TryPublish and
+  // PrivatePath); it stays open for reading.
   bool TryPublish();
   const std::string& PrivatePath() const { return file_.PrivatePath(); }
   // Closes without reporting, drops pending writes and removes a private file never published.

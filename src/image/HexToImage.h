@@ -17,7 +17,7 @@ namespace vxf {
 std::uint32_t ImageRecordsFor(bool mainMode);
 
 // First stage: creates `binFileName` (replacing it) as erased flash of the mode's size; with
-// `privately`, under a name of its own until ImageFile::Publish (see ImageFile::CreateErased).
+// `privately`, under a name of its own until ImageFile::TryPublish (see ImageFile::CreateErased).
 void CreateEmptyImage(ImageFile& image, const std::string& binFileName, bool mainMode, bool privately = false);
 
 struct HexConversionSummary {

@@ -32,7 +32,7 @@ class ImageFile {
 
   // Creates (replacing) `path` with `imageRecords` blocks of 0xFF, open for reading and writing.
   // With `privately`, the file is made under a name of its own beside `path` and reaches `path`
-  // only through Publish, so no other job reads it half-written.
+  // only through TryPublish, so no other job reads it half-written.
   void CreateErased(const std::string& path, std::uint32_t imageRecords, bool privately = false);
   // Opens an existing image (a chosen .bin) for reading as `imageRecords` blocks. Blocks past the
   // end of a shorter file read as erased flash, which the unit's flash holds there too. A file
@@ -45,8 +45,7 @@ class ImageFile {
   // Writes placed bytes that have not reached the file yet, then closes it.
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
-  // A private image, whole, is put at its path (see BinaryFile::Publish); Discard removes it.
-  void Publish() { file_.Publish(); }
+  // A private image, whole, is put at its path (see BinaryFile::TryPublish); Discard removes it.
   bool TryPublish() { return file_.TryPublish(); }
   void Discard();
 

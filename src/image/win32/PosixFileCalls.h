@@ -20,10 +20,6 @@
 #define O_CLOEXEC (O_BINARY | O_NOINHERIT)
 #endif
 
-inline int OpenNamed(const std::string& path, int flags, int mode = 0) {
-  return ::_wopen(vxf::win32::ToWide(path).c_str(), flags, mode);
-}
-
 inline int RemoveNamed(const std::string& path) { return ::_wremove(vxf::win32::ToWide(path).c_str()); }
 
 // Runs transfer with the position at offset, then puts the position back.
